@@ -1,0 +1,58 @@
+// The entry points of the pattern-generator runtime library, KxRun.dll.
+//
+// The panel binds these by name at run time and never links against them;
+// a runtime library implements them with exactly these declarations.
+#pragma once
+
+#include <cstdint>
+
+#include "StartParams.h"
+
+// 32-bit Windows runtimes use stdcall; every other target has one convention.
+#if defined(_WIN32) && !defined(_WIN64)
+#define KXAPI __stdcall
+#else
+#define KXAPI
+#endif
+
+#if defined(_WIN32)
+#define KXRUN_EXPORT __declspec(dllexport)
+#else
+#define KXRUN_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+// Takes hold of the device. Nonzero: a device may be present (ask ukxGetStatus).
+KXRUN_EXPORT std::int32_t KXAPI ukxInitEx(std::int32_t reserved1, std::int32_t reserved2);
+
+// Bits 0-7 nonzero: hardware present. Bits 16-31: the device number.
+KXRUN_EXPORT std::uint32_t KXAPI ukxGetStatus();
+
+// Writes the model name of device `device` into `buffer` (`size` bytes, NUL-terminated).
+KXRUN_EXPORT std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t reserved1,
+                                                std::int32_t reserved2, char* buffer,
+                                                std::int32_t size);
+
+// Sets output level `level` (0 or 1) to `millivolts`.
+KXRUN_EXPORT std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t millivolts);
+
+// Starts output from the waveform file at `path`. `kind`: 0 KXW, 1 KXV.
+// Both pointers are valid only during the call.
+KXRUN_EXPORT std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind,
+                                         const StartParams* params);
+
+// Stops output; harmless when nothing runs.
+KXRUN_EXPORT std::int32_t KXAPI ukxStop();
+
+// Releases the device; only ukxInitEx may follow.
+KXRUN_EXPORT std::int32_t KXAPI ukxShutdown();
+
+// Passes a key code to the device's front panel. The panel never calls it.
+KXRUN_EXPORT std::int32_t KXAPI ukxKeyEvent(std::int32_t key);
+
+}  // extern "C"
+
+// File kinds passed to ukxStart.
+inline constexpr std::int32_t kKindKxw = 0;
+inline constexpr std::int32_t kKindKxv = 1;

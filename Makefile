@@ -23,12 +23,21 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=30
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DQIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-sanitize
+
+# The readers' fuzzers, FUZZ_SECONDS each (built with clang in build-fuzz).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	sh vpg/fuzz/run.sh $(FUZZ_SECONDS)
+
+bench: build
+	sh vpg/bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -6,11 +6,54 @@
 
 using BOOL = int;
 using UINT = unsigned int;
+using DWORD = std::uint32_t;
 using LPCTSTR = const char*;
-using LPTSTR = char*;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
+
+// Handles. Each is a pointer to a type that only the layer defines.
+struct IconHandle;
+struct DeviceContext;
+struct ModuleHandle;
+using HICON = IconHandle*;
+using HCURSOR = IconHandle*;
+using HDC = DeviceContext*;
+using HMODULE = ModuleHandle*;
+using FARPROC = void (*)();
+
+struct RECT {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high)
+{
+    return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
+}
+inline constexpr unsigned LOWORD(WPARAM value) { return value & 0xFFFFu; }
+inline constexpr unsigned HIWORD(WPARAM value) { return (value >> 16) & 0xFFFFu; }
+
+// Window messages.
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_COMMAND = 0x0111;
+
+inline constexpr UINT BN_CLICKED = 0;
+inline constexpr WPARAM ICON_SMALL = 0;
+inline constexpr WPARAM ICON_BIG = 1;
+
+// Commands.
+inline constexpr UINT ID_HELP = 0xE146;
+inline constexpr DWORD HID_BASE_RESOURCE = 0x20000;
 
 // MessageBox types and answers.
 inline constexpr UINT MB_OK = 0x0;
@@ -27,3 +70,11 @@ inline constexpr int IDNO = 7;
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
+
+// GetSystemMetrics indices.
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+
+// CFileDialog flags.
+inline constexpr DWORD OFN_ALLOWMULTISELECT = 0x200;
+inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;

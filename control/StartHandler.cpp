@@ -1,0 +1,71 @@
+// Start: judge the file name, set the levels, start and answer the result.
+#include <cstdint>
+
+#include "ControlIds.h"
+#include "QiroDlg.h"
+#include "RuntimeBinding.h"
+#include "StartResults.h"
+
+namespace {
+
+constexpr std::int32_t kLevelMillivolts = 5000;
+
+// The file kind for the path's last four characters, compared in upper
+// case; -1 for a name that is neither kind.
+std::int32_t FileKindOf(const CString& path)
+{
+    CString tail = path.Right(4);
+    tail.MakeUpper();
+    if (tail == ".KXW")
+        return kKindKxw;
+    if (tail == ".KXV")
+        return kKindKxv;
+    return -1;
+}
+
+}  // namespace
+
+void CQiroDlg::OnStart()
+{
+    CString path;
+    GetDlgItemText(IDC_FILE_NAME, path);
+    const std::int32_t kind = FileKindOf(path);
+    if (kind < 0) {
+        MessageBox("Unknown file type!", nullptr, MB_OK);
+        return;
+    }
+
+    g_runtime.ukxAdjVolt(0, kLevelMillivolts);
+    g_runtime.ukxAdjVolt(1, kLevelMillivolts);
+
+    StartParams params = {};
+    StoreLE32(params.level0, kLevelMillivolts);
+    StoreLE32(params.level1, kLevelMillivolts);
+
+    const std::int32_t code = g_runtime.ukxStart(path, kind, &params);
+
+    // Green while any message of this start is open.
+    GetDlgItem(IDC_LAMP_RUN)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_LAMP_READY)->ShowWindow(SW_SHOW);
+
+    const StartResult& result = FindStartResult(code);
+    if (result.message == nullptr) {
+        ShowOutputStarted();
+        return;
+    }
+    const int answer = MessageBox(result.message, nullptr, result.boxType);
+    if (code == kStartCloseFrequency) {
+        if (answer == IDYES)
+            ShowOutputStarted();
+        else
+            g_runtime.ukxStop();
+    }
+}
+
+void CQiroDlg::ShowOutputStarted()
+{
+    GetDlgItem(IDC_BROWSE)->EnableWindow(FALSE);
+    GetDlgItem(IDC_START)->EnableWindow(FALSE);
+    GetDlgItem(IDC_LAMP_RUN)->ShowWindow(SW_SHOW);
+    GetDlgItem(IDC_LAMP_READY)->ShowWindow(SW_HIDE);
+}

@@ -1,0 +1,45 @@
+// A modal dialog built from a dialog template.
+#pragma once
+
+#include "CWnd.h"
+
+class CDialog;
+
+struct CDataExchange {
+    BOOL m_bSaveAndValidate;
+    CDialog* m_pDlgWnd;
+};
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Creates the window, runs it until EndDialog and destroys it again.
+    // Returns EndDialog's result, or -1 when the window cannot be created.
+    virtual int DoModal();
+    void EndDialog(int result);
+
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    DWORD HelpContext() const override { return HID_BASE_RESOURCE + m_templateId; }
+
+    const MessageMap* GetMessageMap() const override { return &messageMap; }
+    static const MessageMap messageMap;
+
+protected:
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* exchange);
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    static const MessageMapEntry messageEntries[2];
+
+    UINT m_templateId;
+    CWnd* m_parent;
+
+    friend class DialogWindow;
+};

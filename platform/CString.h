@@ -1,0 +1,28 @@
+// An 8-bit, NUL-terminated string in the locale's encoding.
+#pragma once
+
+#include <string>
+
+#include "WinTypes.h"
+
+class CString {
+public:
+    CString() = default;
+    CString(const char* text) : m_text(text ? text : "") {}
+    CString(const char* bytes, int length) : m_text(bytes, static_cast<std::size_t>(length)) {}
+
+    int GetLength() const { return static_cast<int>(m_text.size()); }
+    bool IsEmpty() const { return m_text.empty(); }
+
+    // The last `count` characters, or the whole string when it is shorter.
+    CString Right(int count) const;
+    // Turns a-z into A-Z; every other byte stays as it is.
+    void MakeUpper();
+
+    operator LPCTSTR() const { return m_text.c_str(); }
+    bool operator==(const CString& other) const = default;
+    bool operator==(LPCTSTR other) const { return m_text == (other ? other : ""); }
+
+private:
+    std::string m_text;
+};

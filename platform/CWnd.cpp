@@ -1,0 +1,168 @@
+#include "CWnd.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "CWinApp.h"
+#include "Handles.h"
+
+namespace {
+
+QString FromLocal(LPCTSTR text)
+{
+    return QString::fromLocal8Bit(text ? text : "");
+}
+
+QString TextOf(const QWidget* widget)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    return widget->windowTitle();
+}
+
+void SetTextOf(QWidget* widget, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else
+        widget->setWindowTitle(text);
+}
+
+}  // namespace
+
+CWnd::~CWnd() = default;
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    const CWnd* item = GetDlgItem(id);
+    if (item == nullptr) {
+        text = CString();
+        return 0;
+    }
+    const QByteArray bytes = TextOf(item->m_widget).toLocal8Bit();
+    text = CString(bytes.constData(), static_cast<int>(bytes.size()));
+    return text.GetLength();
+}
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text)
+{
+    if (CWnd* item = GetDlgItem(id))
+        SetTextOf(item->m_widget, FromLocal(text));
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    const auto child = m_children.find(id);
+    return child == m_children.end() ? nullptr : child->second.get();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    const BOOL wasDisabled = !m_widget->isEnabled();
+    m_widget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    const BOOL wasVisible = !m_widget->isHidden();
+    m_widget->setVisible(command != SW_HIDE);
+    return wasVisible;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    QMessageBox box(m_widget ? m_widget->window() : nullptr);
+    box.setWindowTitle(caption ? FromLocal(caption) : FromLocal(AfxGetAppName()));
+    // The texts are the program's own; never let markup in them be rendered.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromLocal(text));
+    box.setIcon((type & MB_ICONMASK) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon);
+    if ((type & MB_TYPEMASK) == MB_YESNO) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Esc and the close box answer No.
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return WindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const Message outer = m_current;
+    m_current = {message, wParam, lParam};
+    LRESULT result = 0;
+    const auto handled = [&] {
+        if (OnWndMsg(message, wParam, &result))
+            return true;
+        // A command that the window does not take goes on to the
+        // application, as the help key's does.
+        CWinApp* app = AfxGetApp();
+        return message == WM_COMMAND && app != nullptr && app->OnWndMsg(message, wParam, &result);
+    };
+    if (!handled())
+        result = DefWindowProc(message, wParam, lParam);
+    m_current = outer;
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETICON: {
+        // The window system keeps one icon and scales it for each use, so
+        // the big and the small icon are the same setting here.
+        const auto* icon = reinterpret_cast<const IconHandle*>(lParam);
+        if (icon != nullptr)
+            m_widget->setWindowIcon(icon->icon);
+        return 0;
+    }
+    case WM_ICONERASEBKGND: {
+        auto* dc = reinterpret_cast<DeviceContext*>(wParam);
+        if (dc != nullptr)
+            dc->painter.fillRect(m_widget->rect(), m_widget->palette().window());
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return m_widget->isMinimized();
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    *rect = {0, 0, m_widget->width(), m_widget->height()};
+}
+
+void CWnd::AddChild(int id, QWidget* widget)
+{
+    m_children[id] = std::make_unique<CWnd>(widget);
+}

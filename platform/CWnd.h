@@ -1,0 +1,67 @@
+// A window: the operator window or one of its controls.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "CCmdTarget.h"
+#include "CString.h"
+
+class QWidget;
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd() = default;
+    explicit CWnd(QWidget* widget) : m_widget(widget) {}
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // The control's whole text, of any length; returns its length.
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemText(int id, LPCTSTR text);
+    // The child control `id`, or nullptr when the window has none.
+    CWnd* GetDlgItem(int id) const;
+
+    // Both return whether the window was disabled / visible before.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL ShowWindow(int command);
+
+    // A modal box owned by this window. With no caption the title is the
+    // application's name. Returns the button chosen.
+    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The platform's own handling of the message being handled.
+    LRESULT Default();
+
+    BOOL IsIconic() const;
+    void GetClientRect(RECT* rect) const;
+
+    // The help context of the window, 0 when it has none.
+    virtual DWORD HelpContext() const { return 0; }
+
+    QWidget* Widget() const { return m_widget; }
+
+protected:
+    // Runs the message through the map, or the platform's handling.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void Attach(QWidget* widget) { m_widget = widget; }
+    void AddChild(int id, QWidget* widget);
+    void RemoveChildren() { m_children.clear(); }
+
+private:
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    QWidget* m_widget = nullptr;
+    std::map<int, std::unique_ptr<CWnd>> m_children;
+    Message m_current{};
+
+    friend class DialogWindow;
+};

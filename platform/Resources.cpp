@@ -1,0 +1,60 @@
+#include "Resources.h"
+
+#include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+
+#include "Handles.h"
+
+namespace {
+
+constexpr int kStandardIconSize = 32;
+
+QString ResourcePath(const char* type, UINT id)
+{
+    return QStringLiteral(":/resources/%1/%2").arg(QLatin1String(type)).arg(id);
+}
+
+}  // namespace
+
+HICON LoadIconA(UINT iconId)
+{
+    // An icon file holds several images; the standard size is the one kept.
+    QImageReader reader(ResourcePath("icon", iconId));
+    QImage chosen;
+    do {
+        const QImage image = reader.read();
+        if (image.isNull())
+            break;
+        if (chosen.isNull() || image.width() == kStandardIconSize)
+            chosen = image;
+    } while (reader.jumpToNextImage());
+    if (chosen.isNull())
+        return nullptr;
+    return new IconHandle{QIcon(QPixmap::fromImage(chosen))};
+}
+
+QPixmap LoadBitmapResource(UINT bitmapId)
+{
+    return QPixmap(ResourcePath("bitmap", bitmapId));
+}
+
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+        return kStandardIconSize;
+    default:
+        return 0;
+    }
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    if (dc == nullptr || icon == nullptr)
+        return FALSE;
+    dc->painter.drawPixmap(x, y, icon->icon.pixmap(kStandardIconSize, kStandardIconSize));
+    return TRUE;
+}

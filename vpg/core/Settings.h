@@ -1,0 +1,39 @@
+// The virtual device's settings, read from KXVPG_* environment variables
+// (docs/virtual-device.md).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vpg {
+
+// What the readers need of the device.
+struct DeviceShape {
+    std::uint32_t channels = 32;
+    std::uint64_t depth = 1'048'576;
+    std::uint64_t clockHz = 100'000'000;
+};
+
+struct DeviceSettings {
+    bool present = true;
+    bool initFails = false;
+    std::uint16_t device = 0;
+    std::string model = "KX Virtual Pattern Generator";
+    DeviceShape shape;
+    std::optional<std::int32_t> forcedResult;
+    std::string outputPath;  // empty: no dump
+};
+
+// The value of an environment variable, or nullptr when it is not set.
+using Lookup = std::function<const char*(const char*)>;
+
+struct SettingsOrError {
+    std::optional<DeviceSettings> settings;
+    std::string error;  // one line naming the setting, when settings is empty
+};
+
+SettingsOrError ReadSettings(const Lookup& lookup);
+
+}  // namespace vpg

@@ -1,0 +1,46 @@
+#include "VectorStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+
+namespace vpg {
+
+namespace {
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+}
+
+VectorStore::VectorStore(std::size_t width)
+    : width_(width), perBlock_(std::max<std::size_t>(1, kBlockBytes / width))
+{
+}
+
+const std::uint8_t* VectorStore::At(std::uint64_t index) const
+{
+    return blocks_[index / perBlock_].get() + (index % perBlock_) * width_;
+}
+
+std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
+{
+    std::uint64_t used = size_ % perBlock_;
+    if (used == 0 && size_ / perBlock_ == blocks_.size()) {
+        auto* block = new (std::nothrow) std::uint8_t[perBlock_ * width_]();
+        if (block == nullptr)
+            return nullptr;
+        blocks_.emplace_back(block);
+    }
+    granted = std::min<std::uint64_t>(wanted, perBlock_ - used);
+    return blocks_.back().get() + used * width_;
+}
+
+bool HostCanHold(std::uint64_t bytes)
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return true;
+    return bytes / static_cast<std::uint64_t>(pageSize) < static_cast<std::uint64_t>(pages);
+}
+
+}  // namespace vpg

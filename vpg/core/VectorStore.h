@@ -1,0 +1,37 @@
+// The device's pattern memory: packed vectors (bit c of a vector is
+// channel c) in fixed-size blocks, so that growing it never copies what is
+// already held and the peak stays close to the pattern's own size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vpg {
+
+class VectorStore {
+public:
+    explicit VectorStore(std::size_t width = 1);
+
+    std::size_t Width() const { return width_; }
+    std::uint64_t Size() const { return size_; }
+    const std::uint8_t* At(std::uint64_t index) const;
+
+    // Zeroed room for up to `wanted` vectors after the last one, contiguous;
+    // `granted` tells how many (at least 1). nullptr: the host has no memory.
+    std::uint8_t* Room(std::uint64_t wanted, std::uint64_t& granted);
+    // Adds `count` vectors of the room last given.
+    void Commit(std::uint64_t count) { size_ += count; }
+
+private:
+    std::size_t width_;
+    std::size_t perBlock_;
+    std::uint64_t size_ = 0;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+};
+
+// Whether the host could hold `bytes` of pattern at all (its physical memory).
+bool HostCanHold(std::uint64_t bytes);
+
+}  // namespace vpg

@@ -38,6 +38,18 @@ fuzz: deps
 
 bench: build
 	sh vpg/bench/run.sh $(BUILD)
+	sh bench/startup/run.sh $(BUILD)
+
+# Branch coverage of the product folders, from an instrumented build.
+coverage: deps
+	sh tools/coverage.sh
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

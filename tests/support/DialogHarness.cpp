@@ -1,0 +1,149 @@
+#include "DialogHarness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ControlIds.h"
+
+BoxAnswerer::BoxAnswerer()
+{
+    qApp->installEventFilter(this);
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            // Answer from the box's own loop, once it is running.
+            QTimer::singleShot(0, box, [this, box] { Answer(box); });
+        }
+    }
+    return false;
+}
+
+void BoxAnswerer::Answer(QMessageBox* box)
+{
+    BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {}};
+    for (QAbstractButton* button : box->buttons())
+        record.buttons.push_back(button->text().remove(u'&').toStdString());
+    boxes.push_back(record);
+    if (whileOpen)
+        whileOpen(record);
+
+    QAbstractButton* button = nullptr;
+    if (!m_answers.empty()) {
+        button = box->button(m_answers.front());
+        m_answers.pop_front();
+    }
+    if (button == nullptr)
+        button = box->escapeButton();
+    if (button != nullptr)
+        button->click();
+    else
+        box->close();
+}
+
+namespace {
+
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(CDialog& dialog, const std::function<void()>& body) : m_dialog(dialog), m_body(body)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_started && event->type() == QEvent::Show && watched == m_dialog.Widget()) {
+            m_started = true;
+            QTimer::singleShot(0, this, [this] {
+                m_body();
+                if (m_dialog.Widget() != nullptr && m_dialog.Widget()->isVisible())
+                    m_dialog.EndDialog(IDCANCEL);
+            });
+        }
+        return false;
+    }
+
+private:
+    CDialog& m_dialog;
+    const std::function<void()>& m_body;
+    bool m_started = false;
+};
+
+}  // namespace
+
+int RunModal(CDialog& dialog, const std::function<void()>& body)
+{
+    ShowWatcher watcher(dialog, body);
+    return dialog.DoModal();
+}
+
+void Click(CWnd& dialog, int id)
+{
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->Widget())->click();
+}
+
+bool IsEnabled(CWnd& dialog, int id)
+{
+    return dialog.GetDlgItem(id)->Widget()->isEnabled();
+}
+
+bool IsShown(CWnd& dialog, int id)
+{
+    return !dialog.GetDlgItem(id)->Widget()->isHidden();
+}
+
+std::string TextOf(CWnd& dialog, int id)
+{
+    CString text;
+    dialog.GetDlgItemText(id, text);
+    return std::string(static_cast<LPCTSTR>(text), static_cast<std::size_t>(text.GetLength()));
+}
+
+void SetText(CWnd& dialog, int id, const std::string& text)
+{
+    qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)->Widget())->setText(QString::fromStdString(text));
+}
+
+PanelView ViewOf(CWnd& dialog)
+{
+    PanelView view{IsEnabled(dialog, IDC_GET_HARDWARE), IsEnabled(dialog, IDC_START),
+                   IsEnabled(dialog, IDC_STOP),         IsEnabled(dialog, IDC_SHUTDOWN),
+                   IsEnabled(dialog, IDC_BROWSE),       {},
+                   TextOf(dialog, IDC_MODEL_NAME)};
+    for (int lamp : {IDC_LAMP_IDLE, IDC_LAMP_READY, IDC_LAMP_RUN}) {
+        if (IsShown(dialog, lamp))
+            view.visibleLamps.push_back(lamp);
+    }
+    return view;
+}
+
+std::string Describe(const PanelView& view)
+{
+    std::string text;
+    const auto flag = [&text](const char* name, bool enabled) {
+        text += name;
+        text += enabled ? "+ " : "- ";
+    };
+    flag("GetHardware", view.getHardware);
+    flag("Start", view.start);
+    flag("Stop", view.stop);
+    flag("Shutdown", view.shutdown);
+    flag("Browse", view.browse);
+    text += "lamps[";
+    for (int lamp : view.visibleLamps)
+        text += lamp == IDC_LAMP_IDLE ? " grey" : lamp == IDC_LAMP_READY ? " green" : " red";
+    text += " ] model='" + view.modelName + "'";
+    return text;
+}

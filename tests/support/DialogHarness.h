@@ -1,0 +1,63 @@
+// Running dialogs in a test: modally, as the program does, on Qt's
+// offscreen platform, with every message box recorded and answered.
+#pragma once
+
+#include <QMessageBox>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+struct BoxRecord {
+    std::string title;
+    std::string text;
+    QMessageBox::Icon icon;
+    std::vector<std::string> buttons;  // in the box's order
+};
+
+// Watches for message boxes; records each and answers it with the next
+// queued button, or with its escape button when none is queued.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer();
+    ~BoxAnswerer() override;
+
+    void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
+    // Runs while a box is open, before it is answered.
+    std::function<void(const BoxRecord&)> whileOpen;
+
+    std::vector<BoxRecord> boxes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Answer(QMessageBox* box);
+    std::deque<QMessageBox::StandardButton> m_answers;
+};
+
+// Runs `dialog` through DoModal; `body` runs once its window is shown,
+// then the dialog is ended with IDCANCEL unless `body` ended it. Returns
+// what DoModal returned.
+int RunModal(CDialog& dialog, const std::function<void()>& body);
+
+// A click on button `id`, as the mouse gives it; nothing when disabled.
+void Click(CWnd& dialog, int id);
+
+bool IsEnabled(CWnd& dialog, int id);
+bool IsShown(CWnd& dialog, int id);
+std::string TextOf(CWnd& dialog, int id);
+void SetText(CWnd& dialog, int id, const std::string& text);
+
+// The panel as the operator sees it, for comparing whole configurations.
+struct PanelView {
+    bool getHardware, start, stop, shutdown, browse;
+    std::vector<int> visibleLamps;
+    std::string modelName;
+    bool operator==(const PanelView&) const = default;
+};
+PanelView ViewOf(CWnd& dialog);
+std::string Describe(const PanelView& view);

@@ -58,6 +58,6 @@ BOOL WinHelp(DWORD context)
 {
     // The help page sits beside the program, named after it: QIRO.html.
     QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(ProgramPath().c_str()) + ".html");
-    page.setFragment(QStringLiteral("0x%1").arg(context, 0, 16).toUpper().replace("0X", "0x"));
+    page.setFragment(QStringLiteral("0x") + QString::number(context, 16));
     return QDesktopServices::openUrl(page) ? TRUE : FALSE;
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <map>
+
 #include "Handles.h"
 
 namespace {
@@ -20,6 +22,12 @@ QString ResourcePath(const char* type, UINT id)
 
 HICON LoadIconA(UINT iconId)
 {
+    // Loaded once per number and kept for the life of the process, as the
+    // window system keeps a program's icons; never freed.
+    static std::map<UINT, IconHandle*> loaded;
+    if (const auto found = loaded.find(iconId); found != loaded.end())
+        return found->second;
+
     // An icon file holds several images; the standard size is the one kept.
     QImageReader reader(ResourcePath("icon", iconId));
     QImage chosen;
@@ -32,7 +40,7 @@ HICON LoadIconA(UINT iconId)
     } while (reader.jumpToNextImage());
     if (chosen.isNull())
         return nullptr;
-    return new IconHandle{QIcon(QPixmap::fromImage(chosen))};
+    return loaded[iconId] = new IconHandle{QIcon(QPixmap::fromImage(chosen))};
 }
 
 QPixmap LoadBitmapResource(UINT bitmapId)

@@ -1,24 +1,87 @@
 #include "CFileDialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 
 #include "CWinApp.h"
 
+namespace {
+
+QString FromLocal(LPCTSTR text)
+{
+    return QString::fromLocal8Bit(text ? text : "");
+}
+
+bool IsWildcard(const QString& name)
+{
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+// A ';'-separated pattern list in Qt's form. "*.*" becomes "*": it is meant
+// to match every name, also one without a dot.
+QStringList QtPatterns(const QString& patterns)
+{
+    QStringList result;
+    for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts))
+        result << (pattern == u"*.*" ? QStringLiteral("*") : pattern);
+    return result;
+}
+
+// Qt reads a filter's patterns from the trailing parentheses, separated by
+// spaces; the description before them is what the combo shows.
+QStringList QtNameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList fields = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < fields.size() && !fields[i].isEmpty(); i += 2)
+        result << fields[i] + QStringLiteral(" (") + QtPatterns(fields[i + 1]).join(u' ') + u')';
+    return result;
+}
+
+// Qt's dialog only copies a wildcard into the name box; here, as on the
+// platform, a wildcard there filters the list and the dialog stays open.
+class OpenFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && IsWildcard(QFileInfo(files.front()).fileName()))
+            ShowOnly(QFileInfo(files.front()).fileName());
+        else
+            QFileDialog::accept();
+    }
+
+    void ShowOnly(const QString& patterns)
+    {
+        if (auto* model = findChild<QFileSystemModel*>())
+            model->setNameFilters(QtPatterns(patterns));
+    }
+};
+
+QWidget* OwnerOf(CWnd* parent)
+{
+    if (parent == nullptr && AfxGetApp() != nullptr)
+        parent = AfxGetApp()->m_pMainWnd;
+    return parent != nullptr && parent->Widget() != nullptr ? parent->Widget()->window() : nullptr;
+}
+
+}  // namespace
+
 struct CFileDialog::Options {
-    BOOL openFileDialog;
-    QString defaultExtension;
+    CString initialName;
     QString fileName;
     DWORD flags;
     QString filter;
     CWnd* parent;
 };
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName,
-                         DWORD flags, LPCTSTR filter, CWnd* parent)
-    : m_options(std::make_unique<Options>(Options{
-          openFileDialog, QString::fromLocal8Bit(defaultExtension ? defaultExtension : ""),
-          QString::fromLocal8Bit(fileName ? fileName : ""), flags,
-          QString::fromLocal8Bit(filter ? filter : ""), parent})),
+CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                         CWnd* parent)
+    : m_options(std::make_unique<Options>(
+          Options{fileName, FromLocal(fileName), flags, FromLocal(filter), parent})),
       m_pathName(fileName)
 {
 }
@@ -27,8 +90,30 @@ CFileDialog::~CFileDialog() = default;
 
 int CFileDialog::DoModal()
 {
-    // TODO(file picker): filters, initial pattern and results.
-    return IDCANCEL;
+    const Options& options = *m_options;
+    OpenFileDialog dialog(OwnerOf(options.parent));
+    // Qt's own dialog, so that filters and results are the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The open form takes existing files only, as OFN_FILEMUSTEXIST asks.
+    dialog.setFileMode((options.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                               : QFileDialog::ExistingFile);
+    // Patterns match regardless of case, as on the platform.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setNameFilters(QtNameFilters(options.filter));
+    dialog.selectFile(options.fileName);
+    if (IsWildcard(QFileInfo(options.fileName).fileName()))
+        dialog.ShowOnly(QFileInfo(options.fileName).fileName());
+
+    if (dialog.exec() != QDialog::Accepted) {
+        m_pathName = options.initialName;
+        return IDCANCEL;
+    }
+    const QStringList files = dialog.selectedFiles();
+    const QString path = files.size() == 1 ? files.front() : QFileInfo(files.front()).absolutePath();
+    m_pathName = CString(path.toLocal8Bit().constData());
+    return IDOK;
 }
 
 CString CFileDialog::GetPathName() const

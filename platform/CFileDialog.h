@@ -11,6 +11,8 @@ class CFileDialog {
 public:
     // `filter`: pairs of description and patterns, each field ended by '|'
     // and the list by one more '|'; patterns are separated by ';'.
+    // Only the open form is built, and a default extension is not taken:
+    // the program asks for neither.
     CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension = nullptr,
                 LPCTSTR fileName = nullptr, DWORD flags = 0, LPCTSTR filter = nullptr,
                 CWnd* parent = nullptr);

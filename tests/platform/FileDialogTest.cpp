@@ -1,0 +1,273 @@
+// The open-file dialog, driven offscreen through the widgets of Qt's dialog.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CFileDialog.h"
+#include "CWinApp.h"
+
+namespace {
+
+constexpr const char* kInitialName = "*.kxw;*.kxv";
+constexpr const char* kFilter = "KX Waveform Files(*.kxw;*.kxv)|*.kxw;*.kxv|All Files(*.*)|*.*||";
+const QStringList kDescriptions = {"KX Waveform Files(*.kxw;*.kxv)", "All Files(*.*)"};
+
+using Names = std::set<QString>;
+const Names kWaveforms = {"a.kxw", "b.KXV"};
+const Names kAllFiles = {"a.kxw", "b.KXV", "notes.txt", "README"};
+
+// What the operator does in the open dialog.
+struct Step {
+    enum Kind {
+        Shows,       // wait until the list shows exactly `names`
+        ChooseType,  // pick file type `index` with the arrow keys
+        Enter,       // type `text` into the name box and press Enter
+        Select,      // select `names` in the list and accept
+        Cancel,      // click Cancel
+        Escape,      // press Esc
+        CloseBox,    // close the window
+    } kind;
+    Names names = {};
+    QString text = {};
+    int index = 0;
+};
+
+Step Shows(Names names) { return {Step::Shows, std::move(names)}; }
+Step ChooseType(int index) { return {Step::ChooseType, {}, {}, index}; }
+Step Enter(QString text) { return {Step::Enter, {}, std::move(text)}; }
+Step Select(Names names) { return {Step::Select, std::move(names)}; }
+Step Cancel() { return {Step::Cancel}; }
+Step Escape() { return {Step::Escape}; }
+Step CloseBox() { return {Step::CloseBox}; }
+
+void Key(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+// Plays the steps into the dialog that DoModal opens. A zero-interval timer
+// polls for the dialog and for each step's condition; each action is queued
+// so that a box it opens runs its loop outside the timer's slot, where the
+// timer can still answer the box.
+class Operator : public QObject {
+public:
+    Operator(std::vector<Step> steps, QWidget* owner) : m_steps(std::move(steps)), m_owner(owner)
+    {
+        // Every dialog first shows the waveform files.
+        m_steps.insert(m_steps.begin(), Shows(kWaveforms));
+        connect(&m_timer, &QTimer::timeout, this, &Operator::Poll);
+        m_timer.start(0);
+    }
+
+    bool Finished() const { return m_next == m_steps.size(); }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        // Qt's "file not found" warning: the dialog must stay open behind it.
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->accept();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (m_busy || dialog == nullptr || Finished())
+            return;
+        if (dialog != m_dialog) {
+            m_dialog = dialog;
+            CheckFresh();
+        }
+        const Step step = m_steps[m_next];
+        if (step.kind == Step::Shows) {
+            if (Listing() == step.names)
+                ++m_next;
+            return;
+        }
+        ++m_next;
+        m_busy = true;
+        QMetaObject::invokeMethod(this, [this, step] { Act(step); m_busy = false; },
+                                  Qt::QueuedConnection);
+    }
+
+    void CheckFresh()
+    {
+        EXPECT_EQ(m_dialog->parentWidget(), m_owner);
+        EXPECT_TRUE(m_dialog->isModal());
+        EXPECT_EQ(m_dialog->acceptMode(), QFileDialog::AcceptOpen);
+        auto* types = m_dialog->findChild<QComboBox*>("fileTypeCombo");
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        EXPECT_EQ(shown, kDescriptions);
+        EXPECT_EQ(types->currentIndex(), 0);
+        EXPECT_EQ(NameBox()->text(), kInitialName);
+    }
+
+    QLineEdit* NameBox() const { return m_dialog->findChild<QLineEdit*>("fileNameEdit"); }
+    QListView* List() const { return m_dialog->findChild<QListView*>("listView"); }
+
+    Names Listing() const
+    {
+        const QListView* list = List();
+        Names names;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            names.insert(list->model()->index(row, 0, list->rootIndex()).data().toString());
+        return names;
+    }
+
+    void Act(const Step& step)
+    {
+        switch (step.kind) {
+        case Step::Shows:
+            break;
+        case Step::ChooseType: {
+            auto* types = m_dialog->findChild<QComboBox*>("fileTypeCombo");
+            while (types->currentIndex() < step.index)
+                Key(types, Qt::Key_Down);
+            break;
+        }
+        case Step::Enter:
+            NameBox()->setFocus();
+            NameBox()->setText(step.text);
+            Key(NameBox(), Qt::Key_Return);
+            break;
+        case Step::Select: {
+            QListView* list = List();
+            list->clearSelection();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+                if (step.names.count(index.data().toString()))
+                    list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            static_cast<QDialog*>(m_dialog.data())->accept();
+            break;
+        }
+        case Step::Cancel:
+            m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            break;
+        case Step::Escape:
+            Key(List(), Qt::Key_Escape);
+            break;
+        case Step::CloseBox:
+            m_dialog->close();
+            break;
+        }
+    }
+
+    std::vector<Step> m_steps;
+    QWidget* m_owner;
+    std::size_t m_next = 0;
+    bool m_busy = false;
+    QPointer<QFileDialog> m_dialog;
+    QTimer m_timer;
+};
+
+class TestApp : public CWinApp {
+public:
+    BOOL InitInstance() override { return FALSE; }
+};
+
+struct Case {
+    const char* name;
+    std::vector<Step> earlier;  // steps in a dialog that came before, if any
+    std::vector<Step> steps;
+    int result;
+    // The path expected: nullptr for the initial name, "" for the folder
+    // itself, else a file in it.
+    const char* path;
+};
+
+const Case kCases[] = {
+    {"Cancel", {}, {Cancel()}, IDCANCEL, nullptr},
+    {"CancelAfterEarlierChoice", {ChooseType(1), Shows(kAllFiles), Select({"README"})}, {Cancel()}, IDCANCEL, nullptr},
+    {"Escape", {}, {Escape()}, IDCANCEL, nullptr},
+    {"CloseBox", {}, {CloseBox()}, IDCANCEL, nullptr},
+    {"OneFile", {}, {Select({"b.KXV"})}, IDOK, "b.KXV"},
+    {"SeveralFilesGiveTheFolder", {}, {Select(kWaveforms)}, IDOK, ""},
+    {"AllFilesWithExtension", {}, {ChooseType(1), Shows(kAllFiles), Select({"notes.txt"})}, IDOK, "notes.txt"},
+    {"AllFilesWithoutExtension", {}, {ChooseType(1), Shows(kAllFiles), Select({"README"})}, IDOK, "README"},
+    {"TypedName", {}, {Enter("a.kxw")}, IDOK, "a.kxw"},
+    {"TypedMissingNameStaysOpen", {}, {Enter("missing.kxw"), Shows(kWaveforms), Cancel()}, IDCANCEL, nullptr},
+    {"TypedNameIsNotCompleted", {}, {Enter("a"), Shows(kWaveforms), Cancel()}, IDCANCEL, nullptr},
+    {"TypedWildcardFilters", {}, {Enter("*.txt"), Shows({"notes.txt"}), Select({"notes.txt"})}, IDOK, "notes.txt"},
+    {"TypedAllPatternShowsEveryFile", {}, {Enter("*.*"), Shows(kAllFiles), Select({"README"})}, IDOK, "README"},
+    {"TypeChosenAfterWildcard", {}, {Enter("*.txt"), Shows({"notes.txt"}), ChooseType(1), Shows(kAllFiles), Cancel()}, IDCANCEL, nullptr},
+};
+
+class FileDialogTest : public testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new QTemporaryDir;
+        for (const QString& name : kAllFiles) {
+            QFile file(s_folder->filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        // The dialog opens in the working folder.
+        ASSERT_TRUE(QDir::setCurrent(s_folder->path()));
+    }
+    static void TearDownTestSuite() { delete s_folder; }
+
+    // A dialog as the program opens it, run through `steps`.
+    std::pair<int, CString> Run(std::vector<Step> steps)
+    {
+        Operator player(std::move(steps), &m_window);
+        CFileDialog dialog(TRUE, nullptr, kInitialName, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, kFilter, nullptr);
+        const int result = dialog.DoModal();
+        EXPECT_TRUE(player.Finished()) << "the dialog closed before its last step";
+        return {result, dialog.GetPathName()};
+    }
+
+    void SetUp() override { m_app.m_pMainWnd = &m_main; }
+
+    static QTemporaryDir* s_folder;
+    QWidget m_window;
+    CWnd m_main{&m_window};
+    TestApp m_app;
+};
+
+QTemporaryDir* FileDialogTest::s_folder = nullptr;
+
+TEST_P(FileDialogTest, ResultFollowsHowTheDialogClosed)
+{
+    const Case& c = GetParam();
+    if (!c.earlier.empty()) {
+        ASSERT_EQ(Run(c.earlier).first, IDOK);
+    }
+    const auto [result, path] = Run(c.steps);
+    EXPECT_EQ(result, c.result);
+    const QString expected = c.path == nullptr ? QString(kInitialName)
+                             : *c.path == '\0' ? s_folder->path()
+                                               : s_folder->filePath(c.path);
+    EXPECT_EQ(std::string(path), expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, FileDialogTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,63 @@
+// The operator window opened on the recording fake runtime, the panel's
+// configurations to compare it with, and readable failure output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DialogHarness.h"
+#include "FakeRuntime.h"
+#include "QiroDlg.h"
+
+// The model name the fake reports by default.
+inline const std::string kFakeModel = "KX-1000";
+
+PanelView NoDeviceView(const std::string& modelName = "");
+PanelView ReadyView(const std::string& modelName);
+PanelView RunningView(const std::string& modelName);
+
+// The boxes the panel shows: titled with the program's name, no icon.
+BoxRecord OkBox(const std::string& text);
+BoxRecord YesNoBox(const std::string& text);
+
+// The calls of every accepted Start, before its result is known.
+std::vector<RuntimeCall> StartCalls(const std::string& path, std::int32_t kind);
+
+bool operator==(const BoxRecord& a, const BoxRecord& b);
+void PrintTo(const BoxRecord& box, std::ostream* os);
+void PrintTo(const PanelView& view, std::ostream* os);
+void PrintTo(const RuntimeCall& call, std::ostream* os);
+void PrintTo(const QString& text, std::ostream* os);
+
+// Cases of a table print as their names.
+template <class Case>
+concept NamedCase = requires(const Case& c) { c.name; };
+template <NamedCase Case>
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PanelTest : public testing::Test {
+protected:
+    // Opens the window, points its binding at `fake` and runs `body`;
+    // returns what DoModal returned.
+    int Open(const std::function<void()>& body);
+    // NoDevice to Ready with the fake's default hardware; empties the log.
+    void ReachReady();
+    // On through a Start of kStartedFile answered 0; empties the log.
+    void ReachRunning();
+
+    static constexpr const char* kStartedFile = "/waves/a.kxw";
+
+    // Answers every box with its escape button unless told otherwise; a
+    // test that dismisses boxes another way resets it.
+    std::optional<BoxAnswerer> answerer{std::in_place};
+    CQiroDlg dlg;
+    FakeRuntime fake;
+};

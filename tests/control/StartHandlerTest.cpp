@@ -1,0 +1,225 @@
+// Start against the recording fake runtime: every result code and the
+// codes around them, and the file names Start accepts and refuses.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <climits>
+#include <cstring>
+
+#include "ControlIds.h"
+#include "PanelFixture.h"
+#include "RuntimeBinding.h"
+
+namespace {
+
+using ::PrintTo;  // so that the cases here print as their names
+
+// How the operator answers the box of a Start.
+enum class Answer { Escape, Yes, No, EscKey, CloseBox };
+
+// Dismisses every box without a button: with the Esc key or the close box.
+class BoxCloser : public QObject {
+public:
+    explicit BoxCloser(Answer way) : m_way(way) { qApp->installEventFilter(this); }
+    ~BoxCloser() override { qApp->removeEventFilter(this); }
+
+    std::vector<BoxRecord> boxes;
+    std::function<void()> whileOpen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                QTimer::singleShot(0, box, [this, box] { Dismiss(box); });
+        }
+        return false;
+    }
+
+private:
+    void Dismiss(QMessageBox* box)
+    {
+        BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {}};
+        for (QAbstractButton* button : box->buttons())
+            record.buttons.push_back(button->text().remove(u'&').toStdString());
+        boxes.push_back(record);
+        if (whileOpen)
+            whileOpen();
+        if (m_way == Answer::EscKey) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+        } else {
+            box->close();
+        }
+        if (box->isVisible()) {
+            ADD_FAILURE() << "the box stayed open";
+            box->done(0);
+        }
+    }
+
+    Answer m_way;
+};
+
+enum class Outcome { Running, Ready, ReadyAfterStop };
+
+struct ResultCase {
+    const char* name;
+    std::int32_t code;
+    Answer answer;
+    std::optional<BoxRecord> box;
+    Outcome outcome;
+};
+
+class StartResult : public PanelTest, public testing::WithParamInterface<ResultCase> {};
+
+TEST_P(StartResult, BoxCallsAndPanel)
+{
+    const ResultCase& c = GetParam();
+    std::optional<BoxCloser> closer;
+    std::vector<std::vector<int>> lampsWhileOpen;
+    const auto seeLamps = [&] { lampsWhileOpen.push_back(ViewOf(dlg).visibleLamps); };
+    if (c.answer == Answer::EscKey || c.answer == Answer::CloseBox) {
+        answerer.reset();
+        closer.emplace(c.answer);
+        closer->whileOpen = seeLamps;
+    } else {
+        answerer->whileOpen = [&](const BoxRecord&) { seeLamps(); };
+        if (c.answer == Answer::Yes)
+            answerer->Queue(QMessageBox::Yes);
+        if (c.answer == Answer::No)
+            answerer->Queue(QMessageBox::No);
+    }
+
+    Open([&] {
+        ASSERT_NO_FATAL_FAILURE(ReachReady());
+        SetText(dlg, IDC_FILE_NAME, kStartedFile);
+        fake.script.startResult = c.code;
+        Click(dlg, IDC_START);
+
+        std::vector<RuntimeCall> calls = StartCalls(kStartedFile, kKindKxw);
+        if (c.outcome == Outcome::ReadyAfterStop)
+            calls.push_back(Call("ukxStop"));
+        EXPECT_EQ(fake.calls, calls);
+        EXPECT_EQ(ViewOf(dlg), c.outcome == Outcome::Running ? RunningView(kFakeModel) : ReadyView(kFakeModel));
+    });
+    const std::vector<BoxRecord>& boxes = closer ? closer->boxes : answerer->boxes;
+    EXPECT_EQ(boxes, c.box ? std::vector{*c.box} : std::vector<BoxRecord>{});
+    for (const std::vector<int>& lamps : lampsWhileOpen)
+        EXPECT_EQ(lamps, std::vector{IDC_LAMP_READY});
+}
+
+const BoxRecord kQuestion = YesNoBox("Warning: Use close frequency for system clock. Run(Y/N)");
+const BoxRecord kCritical = OkBox("Critical Error.");
+
+const ResultCase kResults[] = {
+    {"Started", 0, Answer::Escape, std::nullopt, Outcome::Running},
+    {"FileNotFound", 1, Answer::Escape, OkBox("File Not Found."), Outcome::Ready},
+    {"FileReadingError", 2, Answer::Escape, OkBox("File Reading Error."), Outcome::Ready},
+    {"FileTypeError", 3, Answer::Escape, OkBox("File Type Error or Not Support."), Outcome::Ready},
+    {"FileFormatError", 4, Answer::Escape, OkBox("File Format Error."), Outcome::Ready},
+    {"FileVersionTooOld", 5, Answer::Escape, OkBox("File Version is too old."), Outcome::Ready},
+    {"MemoryNotEnough", 6, Answer::Escape, OkBox("Memory Not Enough."), Outcome::Ready},
+    {"SignalNameConfused", 7, Answer::Escape, OkBox("Singal Name confuse in KXV file."), Outcome::Ready},
+    {"TooManyChannels", 8, Answer::Escape, OkBox("Too many channel to be defined."), Outcome::Ready},
+    {"TimeStampError", 9, Answer::Escape, OkBox("KXV Time Stamp Error."), Outcome::Ready},
+    {"TimeStampWithInterval", 10, Answer::Escape,
+     OkBox("Can't use Time Stamp and INTERVAL or FREQUENCY at same time."), Outcome::Ready},
+    {"NoSignalName", 11, Answer::Escape, OkBox("No Signal Name in KXV File"), Outcome::Ready},
+    {"OverMemoryDepth", 12, Answer::Escape, OkBox("Over KX hardware memory depth."), Outcome::Ready},
+    {"NoTimeStamp", 13, Answer::Escape, OkBox("No Time Stamp in Time Stamp mode."), Outcome::Ready},
+    {"ChannelNotAssigned", 14, Answer::Escape, OkBox("No channel assigned for some signal"), Outcome::Ready},
+    {"NoHardware", 99, Answer::Escape, OkBox("No Hardware"), Outcome::Ready},
+    {"CloseFrequencyYes", 32769, Answer::Yes, kQuestion, Outcome::Running},
+    {"CloseFrequencyNo", 32769, Answer::No, kQuestion, Outcome::ReadyAfterStop},
+    {"CloseFrequencyEscKey", 32769, Answer::EscKey, kQuestion, Outcome::ReadyAfterStop},
+    {"CloseFrequencyCloseBox", 32769, Answer::CloseBox, kQuestion, Outcome::ReadyAfterStop},
+    {"MinusOne", -1, Answer::Escape, kCritical, Outcome::Ready},
+    {"Fifteen", 15, Answer::Escape, kCritical, Outcome::Ready},
+    {"NinetyEight", 98, Answer::Escape, kCritical, Outcome::Ready},
+    {"Hundred", 100, Answer::Escape, kCritical, Outcome::Ready},
+    {"Code32768", 32768, Answer::Escape, kCritical, Outcome::Ready},
+    {"Code32770", 32770, Answer::Escape, kCritical, Outcome::Ready},
+    {"IntMin", INT_MIN, Answer::Escape, kCritical, Outcome::Ready},
+    {"IntMax", INT_MAX, Answer::Escape, kCritical, Outcome::Ready},
+    // Codes that equal a listed one in their low 8 or 16 bits only.
+    {"Code256", 256, Answer::Escape, kCritical, Outcome::Ready},
+    {"Code65537", 65537, Answer::Escape, kCritical, Outcome::Ready},
+    {"Code0x18001", 0x18001, Answer::Escape, kCritical, Outcome::Ready},
+    {"Code0xFFFF8001", static_cast<std::int32_t>(0xFFFF8001u), Answer::Yes, kCritical, Outcome::Ready},
+};
+
+INSTANTIATE_TEST_SUITE_P(Panel, StartResult, testing::ValuesIn(kResults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The runtime may write over the block it is given; every Start must fill
+// it afresh rather than pass on what the last call left there.
+decltype(g_runtime.ukxStart) g_recordingStart = nullptr;
+
+std::int32_t KXAPI StartThenScribble(const char* path, std::int32_t kind, const StartParams* params)
+{
+    const std::int32_t result = g_recordingStart(path, kind, params);
+    std::memset(const_cast<StartParams*>(params), 0xA5, sizeof(StartParams));
+    return result;
+}
+
+struct FileNameCase {
+    const char* name;
+    std::string fileName;
+    std::optional<std::int32_t> kind;  // none: refused
+};
+
+class StartFileName : public PanelTest, public testing::WithParamInterface<FileNameCase> {};
+
+TEST_P(StartFileName, KindAndPath)
+{
+    const FileNameCase& c = GetParam();
+    Open([&] {
+        ASSERT_NO_FATAL_FAILURE(ReachReady());
+        g_recordingStart = g_runtime.ukxStart;
+        g_runtime.ukxStart = StartThenScribble;
+        SetText(dlg, IDC_FILE_NAME, c.fileName);
+        // A result that keeps the panel in Ready, so that Start can be pressed again.
+        fake.script.startResult = 1;
+
+        std::vector<RuntimeCall> calls;
+        std::vector<BoxRecord> boxes;
+        for (int press = 0; press < 2; ++press) {
+            Click(dlg, IDC_START);
+            if (c.kind) {
+                const std::vector<RuntimeCall> start = StartCalls(c.fileName, *c.kind);
+                calls.insert(calls.end(), start.begin(), start.end());
+                boxes.push_back(OkBox("File Not Found."));
+            } else {
+                boxes.push_back(OkBox("Unknown file type!"));
+            }
+            EXPECT_EQ(fake.calls, calls) << "press " << press + 1;
+            EXPECT_EQ(answerer->boxes, boxes) << "press " << press + 1;
+            EXPECT_EQ(ViewOf(dlg), ReadyView(kFakeModel)) << "press " << press + 1;
+        }
+        EXPECT_EQ(TextOf(dlg, IDC_FILE_NAME), c.fileName);
+    });
+}
+
+const FileNameCase kFileNames[] = {
+    {"LowerKxwPassedUnchanged", "/waves/a.kxw", kKindKxw},
+    {"UpperKxv", "A.KXV", kKindKxv},
+    {"MixedKxv", "b.Kxv", kKindKxv},
+    {"ExtensionAlone", ".kxv", kKindKxv},
+    {"BrowsePatternPassedAsIs", "*.kxw;*.kxv", kKindKxv},
+    {"LongPathPassedWhole", "/" + std::string(100000, 'p') + ".kxw", kKindKxw},
+    {"NonAsciiPathPassedAsUtf8", "/wellen/M\xC3\xBCller/\xE6\xB3\xA2\xE5\xBD\xA2.KXW", kKindKxw},
+    {"Empty", "", std::nullopt},
+    {"ThreeLetters", "kxw", std::nullopt},
+    {"TrailingBlank", "a.kxw ", std::nullopt},
+    {"LongerExtension", "a.kxwv", std::nullopt},
+    {"NonAsciiTail", "a.kx\xC3\xBC", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Panel, StartFileName, testing::ValuesIn(kFileNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "PanelModel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "ControlIds.h"
+
+namespace {
+
+using State = PanelModel::State;
+
+struct Configuration {
+    bool getHardware, start, stop, shutdown, browse;
+    int lamp;
+};
+
+const std::map<State, Configuration> kConfigurations = {
+    {State::Unavailable, {false, false, false, false, true, IDC_LAMP_IDLE}},
+    {State::NoDevice, {true, false, false, false, true, IDC_LAMP_IDLE}},
+    {State::Ready, {false, true, true, true, true, IDC_LAMP_READY}},
+    {State::Running, {false, false, true, true, false, IDC_LAMP_RUN}},
+};
+
+const std::map<std::int32_t, std::string> kStartMessages = {
+    {1, "File Not Found."},
+    {2, "File Reading Error."},
+    {3, "File Type Error or Not Support."},
+    {4, "File Format Error."},
+    {5, "File Version is too old."},
+    {6, "Memory Not Enough."},
+    {7, "Singal Name confuse in KXV file."},
+    {8, "Too many channel to be defined."},
+    {9, "KXV Time Stamp Error."},
+    {10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time."},
+    {11, "No Signal Name in KXV File"},
+    {12, "Over KX hardware memory depth."},
+    {13, "No Time Stamp in Time Stamp mode."},
+    {14, "No channel assigned for some signal"},
+    {99, "No Hardware"},
+};
+constexpr std::int32_t kCloseFrequency = 32769;
+const std::string kCloseFrequencyQuestion = "Warning: Use close frequency for system clock. Run(Y/N)";
+const std::string kWaveformPattern = "*.kxw;*.kxv";
+constexpr int kNameBufferSize = 64;
+
+bool Enabled(State state, Action action)
+{
+    const Configuration& c = kConfigurations.at(state);
+    switch (action) {
+    case Action::GetHardware:
+        return c.getHardware;
+    case Action::Start:
+        return c.start;
+    case Action::Stop:
+        return c.stop;
+    case Action::Shutdown:
+        return c.shutdown;
+    case Action::Browse:
+        return c.browse;
+    case Action::TypeFileName:
+    case Action::TypeModelName:
+        return true;
+    }
+    return false;
+}
+
+// The file kind for a path's last four bytes in upper case; -1 if none.
+int KindOf(const std::string& path)
+{
+    std::string tail = path.size() < 4 ? path : path.substr(path.size() - 4);
+    for (char& c : tail) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return tail == ".KXW" ? 0 : tail == ".KXV" ? 1 : -1;
+}
+
+// The name as the runtime leaves it in the 64-byte buffer: up to the
+// first NUL, or all 64 bytes when there is none.
+std::string NameInBuffer(const std::string& written)
+{
+    std::string buffer = written.substr(0, kNameBufferSize);
+    return buffer.substr(0, buffer.find('\0'));
+}
+
+}  // namespace
+
+Outcome PanelModel::Apply(const Step& step)
+{
+    Outcome outcome;
+    if (!Enabled(m_state, step.action))
+        return outcome;
+    switch (step.action) {
+    case Action::GetHardware:
+        GetHardware(step.script, outcome);
+        break;
+    case Action::Start:
+        Start(step, outcome);
+        break;
+    case Action::Stop:
+        Stop(outcome);
+        break;
+    case Action::Shutdown:
+        Shutdown(outcome);
+        break;
+    case Action::Browse:
+        Browse(step, outcome);
+        break;
+    case Action::TypeFileName:
+        m_fileName = step.text;
+        break;
+    case Action::TypeModelName:
+        m_modelName = step.text;
+        break;
+    }
+    return outcome;
+}
+
+PanelView PanelModel::View() const
+{
+    const Configuration& c = kConfigurations.at(m_state);
+    return PanelView{c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.lamp}, m_modelName};
+}
+
+void PanelModel::GetHardware(const RuntimeScript& script, Outcome& outcome)
+{
+    outcome.calls.push_back(Call("ukxInitEx", {0, 0}));
+    if (script.initResult == 0)
+        return;
+    outcome.calls.push_back(Call("ukxGetStatus"));
+    if ((script.status & 0xFF) == 0) {
+        outcome.calls.push_back(Call("ukxShutdown"));
+        Box(outcome, "No Hardware!", {"OK"});
+        return;
+    }
+    // The recording runtime also reports whether the buffer came zeroed (1).
+    outcome.calls.push_back(Call("kxInterfaceName", {script.status >> 16, 0, 0, kNameBufferSize, 1}));
+    m_modelName = NameInBuffer(script.modelNameBytes);
+    m_state = State::Ready;
+}
+
+void PanelModel::Start(const Step& step, Outcome& outcome)
+{
+    const int kind = KindOf(m_fileName);
+    if (kind < 0) {
+        Box(outcome, "Unknown file type!", {"OK"});
+        return;
+    }
+    outcome.calls.push_back(Call("ukxAdjVolt", {0, 5000}));
+    outcome.calls.push_back(Call("ukxAdjVolt", {1, 5000}));
+    outcome.calls.push_back(StartCall(m_fileName, kind));
+
+    const std::int32_t code = step.script.startResult;
+    if (code == 0) {
+        m_state = State::Running;
+    } else if (code == kCloseFrequency) {
+        Box(outcome, kCloseFrequencyQuestion, {"Yes", "No"});
+        if (step.answerYes)
+            m_state = State::Running;
+        else
+            outcome.calls.push_back(Call("ukxStop"));
+    } else {
+        const auto message = kStartMessages.find(code);
+        Box(outcome, message != kStartMessages.end() ? message->second : "Critical Error.", {"OK"});
+    }
+}
+
+void PanelModel::Stop(Outcome& outcome)
+{
+    outcome.calls.push_back(Call("ukxStop"));
+    m_state = State::Ready;
+}
+
+void PanelModel::Shutdown(Outcome& outcome)
+{
+    outcome.calls.push_back(Call("ukxStop"));
+    outcome.calls.push_back(Call("ukxShutdown"));
+    m_modelName.clear();
+    m_state = State::NoDevice;
+}
+
+void PanelModel::Browse(const Step& step, Outcome& outcome)
+{
+    outcome.fileDialogs = 1;
+    m_fileName = step.text.empty() ? kWaveformPattern : m_folder + "/" + step.text;
+}
+
+void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons) const
+{
+    outcome.boxes.push_back(ExpectedBox{std::move(text), std::move(buttons), View()});
+}

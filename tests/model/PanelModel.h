@@ -1,0 +1,50 @@
+// What the operator panel must do, written down from its tables: four
+// configurations, the step each action takes from each of them, the
+// runtime calls it makes and the boxes it shows. Kept apart from the
+// panel's own code so that a slip there is not copied here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DialogHarness.h"
+#include "FakeRuntime.h"
+#include "Walk.h"
+
+struct ExpectedBox {
+    std::string text;
+    std::vector<std::string> buttons;
+    PanelView whileOpen;
+};
+
+struct Outcome {
+    std::vector<RuntimeCall> calls;
+    std::vector<ExpectedBox> boxes;
+    int fileDialogs = 0;
+};
+
+class PanelModel {
+public:
+    enum class State { Unavailable, NoDevice, Ready, Running };
+
+    // `waveformFolder`: where Browse picks its files.
+    explicit PanelModel(std::string waveformFolder) : m_folder(std::move(waveformFolder)) {}
+
+    Outcome Apply(const Step& step);
+
+    PanelView View() const;
+    const std::string& FileName() const { return m_fileName; }
+
+private:
+    void GetHardware(const RuntimeScript& script, Outcome& outcome);
+    void Start(const Step& step, Outcome& outcome);
+    void Stop(Outcome& outcome);
+    void Shutdown(Outcome& outcome);
+    void Browse(const Step& step, Outcome& outcome);
+    void Box(Outcome& outcome, std::string text, std::vector<std::string> buttons) const;
+
+    std::string m_folder;
+    State m_state = State::NoDevice;
+    std::string m_modelName;
+    std::string m_fileName;
+};

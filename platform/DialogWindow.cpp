@@ -27,13 +27,29 @@ QString FromLocal(const char* text)
     return QString::fromLocal8Bit(text ? text : "");
 }
 
-// A screen reader names an edit field after the label in front of it.
-QString NameFromLabel(const QString& label)
+// The label in front of a field: on the same row and left of it, the nearest
+// one. Template order says nothing here: both labels may precede both fields.
+QLabel* LabelInFrontOf(const std::vector<QLabel*>& labels, const QRect& field)
 {
-    QString name = label.trimmed();
+    QLabel* nearest = nullptr;
+    for (QLabel* label : labels) {
+        const QRect rect = label->geometry();
+        const bool sameRow = rect.top() <= field.bottom() && field.top() <= rect.bottom();
+        if (sameRow && rect.right() < field.left() &&
+            (nearest == nullptr || rect.right() > nearest->geometry().right()))
+            nearest = label;
+    }
+    return nearest;
+}
+
+// A screen reader names an edit field after its label, without the colon.
+void NameAfterLabel(QLineEdit& field, QLabel& label)
+{
+    label.setBuddy(&field);
+    QString name = label.text().trimmed();
     if (name.endsWith(u':'))
         name.chop(1);
-    return name;
+    field.setAccessibleName(name);
 }
 
 }  // namespace
@@ -70,7 +86,8 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
     };
 
     std::vector<QWidget*> tabStops;
-    QString lastLabel;
+    std::vector<QLabel*> labels;
+    std::vector<QLineEdit*> fields;
     for (std::size_t i = 0; i < dialogTemplate.itemCount; ++i) {
         const DialogItemTemplate& item = dialogTemplate.items[i];
         QWidget* control = nullptr;
@@ -91,7 +108,7 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
                 alignment |= Has(item.style, SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
                 label->setAlignment(alignment);
                 label->setGeometry(rect);
-                lastLabel = label->text();
+                labels.push_back(label);
                 control = label;
             }
             break;
@@ -101,7 +118,7 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
             edit->setMaxLength(INT_MAX);
             edit->setFrame(Has(item.style, WS_BORDER));
             edit->setGeometry(rect);
-            edit->setAccessibleName(NameFromLabel(lastLabel));
+            fields.push_back(edit);
             control = edit;
             break;
         }
@@ -129,6 +146,10 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
     }
     for (std::size_t i = 1; i < tabStops.size(); ++i)
         setTabOrder(tabStops[i - 1], tabStops[i]);
+    for (QLineEdit* field : fields) {
+        if (QLabel* label = LabelInFrontOf(labels, field->geometry()))
+            NameAfterLabel(*field, *label);
+    }
 
     const QRect client = toPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy);
     setFixedSize(client.size());

@@ -1,9 +1,15 @@
 #include "KxvReader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <span>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "KxvCursor.h"
+#include "KxvVectors.h"
 #include "LineReader.h"
 #include "SignalTable.h"
 #include "Text.h"
@@ -14,48 +20,6 @@ namespace {
 
 using u128 = unsigned __int128;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-struct Cursor {
-    std::string_view text;
-    std::size_t pos = 0;
-
-    void SkipBlanks()
-    {
-        while (pos < text.size() && IsBlank(text[pos]))
-            ++pos;
-    }
-    bool AtEnd() const { return pos >= text.size() || text[pos] == '#'; }
-    bool AtDelimiter() const { return AtEnd() || IsBlank(text[pos]); }
-    // The word at the cursor, up to a blank, a comment or the end.
-    std::string_view Peek() const
-    {
-        std::size_t end = pos;
-        while (end < text.size() && !IsBlank(text[end]) && text[end] != '#')
-            ++end;
-        return text.substr(pos, end - pos);
-    }
-    std::string_view Word()
-    {
-        const std::string_view word = Peek();
-        pos += word.size();
-        return word;
-    }
-    std::uint64_t Column() const { return pos + 1; }
-};
-
 struct Unit {
     std::string_view name;
     int exponent;  // of ten, relative to the base unit
@@ -64,106 +28,6 @@ struct Unit {
 constexpr Unit kTimeUnits[] = {{"s", 15}, {"ms", 12}, {"us", 9}, {"ns", 6}, {"ps", 3}, {"fs", 0}};
 constexpr Unit kFrequencyUnits[] = {{"Hz", 6}, {"kHz", 9}, {"MHz", 12}, {"GHz", 15}};
 
-// Where a signal's value goes in the packed vector.
-struct Placement {
-    const Signal* signal;
-    std::uint32_t width;
-    // Channels run down from the most significant bit without a gap, so the
-    // value is shifted into place at once; otherwise bit by bit.
-    bool contiguous;
-    std::uint32_t lowest;  // the channel of the least significant bit
-};
-
-void SetChannel(std::uint8_t* vector, std::uint32_t channel)
-{
-    vector[channel >> 3] |= static_cast<std::uint8_t>(1u << (channel & 7));
-}
-
-void Place(const Placement& place, std::uint64_t value, std::uint8_t* vector)
-{
-    if (place.contiguous) {
-        std::size_t byte = place.lowest >> 3;
-        for (u128 bits = u128{value} << (place.lowest & 7); bits != 0; bits >>= 8)
-            vector[byte++] |= static_cast<std::uint8_t>(bits);
-        return;
-    }
-    const auto& channels = place.signal->channels;
-    for (std::uint32_t bit = 0; bit < place.width; ++bit)
-        if ((value >> bit) & 1)
-            SetChannel(vector, channels[place.width - 1 - bit]);
-}
-
-// A value of at most 64 bits: exactly `width` binary digits, or 0x and up to
-// width/4 hex digits. False when the field is not one.
-bool ReadNarrowValue(Cursor& c, const Placement& place, std::uint8_t* vector)
-{
-    const char* p = c.text.data() + c.pos;
-    const char* end = c.text.data() + c.text.size();
-    std::uint64_t value = 0;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        p += 2;
-        const char* digits = p;
-        const std::ptrdiff_t most = (place.width + 3) / 4;
-        for (int d; p < end && (d = HexValue(*p)) >= 0; ++p) {
-            if (p - digits == most)
-                return false;
-            value = value << 4 | static_cast<std::uint64_t>(d);
-        }
-        if (p == digits || (place.width < 64 && (value >> place.width) != 0))
-            return false;
-    } else {
-        if (end - p < static_cast<std::ptrdiff_t>(place.width))
-            return false;
-        for (const char* last = p + place.width; p < last; ++p) {
-            if (*p != '0' && *p != '1')
-                return false;
-            value = value << 1 | static_cast<std::uint64_t>(*p - '0');
-        }
-    }
-    c.pos = static_cast<std::size_t>(p - c.text.data());
-    if (!c.AtDelimiter())
-        return false;
-    Place(place, value, vector);
-    return true;
-}
-
-// A value wider than 64 bits, digit by digit into its channels.
-bool ReadWideValue(Cursor& c, const Placement& place, std::uint8_t* vector)
-{
-    const std::string_view field = c.Peek();
-    const auto& channels = place.signal->channels;
-    const std::uint32_t width = place.width;
-    if (field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X')) {
-        const std::string_view digits = field.substr(2);
-        if (digits.size() > (width + 3) / 4)
-            return false;
-        for (std::size_t i = 0; i < digits.size(); ++i) {
-            const int d = HexValue(digits[i]);
-            if (d < 0)
-                return false;
-            for (int b = 0; b < 4; ++b) {
-                if (!((d >> b) & 1))
-                    continue;
-                const std::uint64_t bit = (digits.size() - 1 - i) * 4 + b;
-                if (bit >= width)
-                    return false;
-                SetChannel(vector, channels[width - 1 - bit]);
-            }
-        }
-    } else {
-        if (field.size() != width)
-            return false;
-        for (std::size_t k = 0; k < width; ++k) {
-            if (field[k] != '0' && field[k] != '1')
-                return false;
-            if (field[k] == '1')
-                SetChannel(vector, channels[k]);
-        }
-    }
-    c.pos += field.size();
-    return true;
-}
-
 class KxvReader {
 public:
     KxvReader(Source& source, const DeviceShape& shape, Pattern& pattern)
@@ -171,66 +35,84 @@ public:
     {
     }
 
-    Diagnosis Read();
+    bool Read();
+    const Diagnosis& Error() const { return error_; }
 
 private:
-    Diagnosis At(std::int32_t code, std::uint64_t column, std::string expected, std::string found)
+    // Each sets the error the reading stops at, and gives false.
+    bool Fail(Diagnosis error)
     {
-        return AtLine(code, lines_.Number(), column, std::move(expected), std::move(found));
+        error_ = std::move(error);
+        return false;
     }
-    Diagnosis AtCursor(std::int32_t code, const Cursor& c, std::string expected)
+    bool At(std::int32_t code, std::uint64_t column, std::string expected, std::string found)
+    {
+        return Fail(AtLine(code, line_, column, std::move(expected), std::move(found)));
+    }
+    bool AtCursor(std::int32_t code, const Cursor& c, std::string expected)
     {
         return At(code, c.Column(), std::move(expected), Shown(c.Peek()));
     }
 
-    Diagnosis ReadVersion(std::string_view line);
-    Diagnosis ReadDefinition(Cursor& c);
-    Diagnosis ReadSignal(Cursor& c);
-    Diagnosis ReadChannels(Cursor& c, const std::string& name, std::vector<std::uint32_t>& channels);
-    Diagnosis ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
+    bool ReadVersion(std::string_view line);
+    bool ReadDefinition(Cursor& c);
+    bool ReadSignal(Cursor& c);
+    bool ReadChannels(Cursor& c, const std::string& name, std::vector<std::uint32_t>& channels);
+    bool ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
                          std::uint64_t keywordColumn);
-    Diagnosis ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value);
-    Diagnosis BeginVectors(const Cursor& c);
-    Diagnosis ReadVector(Cursor& c);
-    Diagnosis ReadStamp(Cursor& c, std::uint64_t& tick);
-    Diagnosis BadValue(const Cursor& c, const Placement& place);
-    Diagnosis Finish();
+    bool ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value);
+    bool BeginVectors(const Cursor& c);
+    bool ReadVectors();
+    bool FinishBlock(std::string_view block);
+    bool ReadLines(std::string_view block);
+    bool StoreParts(const std::vector<PartVectors>& parts);
+    bool ReadVectorLine(std::string_view text);
+    bool Report(const VectorLine& line, std::string_view text);
+    bool CheckStamp(std::uint64_t stamp, std::uint64_t column);
+    void Store(const std::uint8_t* bytes, std::uint64_t count);
+    bool Finish();
 
     LineReader lines_;
     const DeviceShape& shape_;
     Pattern& pattern_;
     SignalTable table_;
     std::vector<std::uint64_t> signalLines_;
-    std::vector<Placement> placements_;
-    bool inVectors_ = false;
+    std::uint64_t line_ = 0;  // the line being read, from 1
+    std::optional<VectorGrammar> grammar_;
+    std::vector<std::uint64_t> words_;  // the vector being read
+    ParallelVectors parallel_;
+    unsigned threads_ = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::uint64_t timingLine_ = 0;
     std::string timingKeyword_;
     std::uint64_t firstStamp_ = 0;
     std::uint64_t lastStamp_ = 0;
     std::uint64_t lastStampLine_ = 0;
+    Diagnosis error_;
 };
 
-Diagnosis KxvReader::Read()
+bool KxvReader::Read()
 {
     std::string_view line;
     switch (lines_.Next(line)) {
     case LineReader::Status::End:
-        return AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line", "an empty file");
+        return Fail(AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line", "an empty file"));
     case LineReader::Status::TooLong:
-        return AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line",
-                      "a line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        return Fail(AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line",
+                      "a line longer than " + std::to_string(kMaxLineBytes) + " bytes"));
     case LineReader::Status::ReadError:
-        return Nowhere(kFileUnreadable, "a readable file", "a read error");
+        return Fail(Nowhere(kFileUnreadable, "a readable file", "a read error"));
     case LineReader::Status::Line:
         break;
     }
-    if (Diagnosis d = ReadVersion(line); !d.Ok())
-        return d;
+    line_ = 1;
+    if (!ReadVersion(line))
+        return false;
     for (;;) {
         switch (lines_.Next(line)) {
         case LineReader::Status::End:
             return Finish();
         case LineReader::Status::TooLong:
+            line_ = lines_.Number();
             return At(kFormatError, kMaxLineBytes + 1,
                       "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
         case LineReader::Status::ReadError:
@@ -238,26 +120,22 @@ Diagnosis KxvReader::Read()
         case LineReader::Status::Line:
             break;
         }
+        line_ = lines_.Number();
         Cursor c{line};
         c.SkipBlanks();
         if (c.AtEnd())
             continue;
         const char first = line[c.pos];
-        Diagnosis d;
-        if (first >= 'A' && first <= 'Z')
-            d = inVectors_ ? AtCursor(kFormatError, c,
-                                      "a vector (definitions come before the first vector)")
-                           : ReadDefinition(c);
-        else if (!inVectors_ && !(d = BeginVectors(c)).Ok())
-            return d;
-        else
-            d = ReadVector(c);
-        if (!d.Ok())
-            return d;
+        if (first >= 'A' && first <= 'Z') {
+            if (!ReadDefinition(c))
+                return false;
+            continue;
+        }
+        return BeginVectors(c) && ReadVectorLine(line) && ReadVectors();
     }
 }
 
-Diagnosis KxvReader::ReadVersion(std::string_view line)
+bool KxvReader::ReadVersion(std::string_view line)
 {
     constexpr const char* kFirstLine = "\"KXV\" and a version on the first line";
     if (!line.starts_with("KXV") || (line.size() > 3 && !IsBlank(line[3])))
@@ -280,10 +158,10 @@ Diagnosis KxvReader::ReadVersion(std::string_view line)
     c.SkipBlanks();
     if (!c.AtEnd())
         return AtCursor(kFormatError, c, "end of line");
-    return {};
+    return true;
 }
 
-Diagnosis KxvReader::ReadDefinition(Cursor& c)
+bool KxvReader::ReadDefinition(Cursor& c)
 {
     const std::uint64_t column = c.Column();
     const std::string_view keyword = c.Word();
@@ -299,7 +177,7 @@ Diagnosis KxvReader::ReadDefinition(Cursor& c)
               Shown(keyword));
 }
 
-Diagnosis KxvReader::ReadSignal(Cursor& c)
+bool KxvReader::ReadSignal(Cursor& c)
 {
     c.SkipBlanks();
     const std::uint64_t nameColumn = c.Column();
@@ -316,16 +194,16 @@ Diagnosis KxvReader::ReadSignal(Cursor& c)
     if (c.AtEnd())
         return AtCursor(kSignalWithoutChannel, c, "the channels of " + name);
     std::vector<std::uint32_t> channels;
-    if (Diagnosis d = ReadChannels(c, name, channels); !d.Ok())
-        return d;
+    if (!ReadChannels(c, name, channels))
+        return false;
     table_.Add({name, std::move(channels)}, pattern_.signals);
     signalLines_.push_back(lines_.Number());
-    return {};
+    return true;
 }
 
 // channels = range { "," range }, range = number [ "-" number ]; the first
 // channel listed carries the most significant bit.
-Diagnosis KxvReader::ReadChannels(Cursor& c, const std::string& name,
+bool KxvReader::ReadChannels(Cursor& c, const std::string& name,
                                   std::vector<std::uint32_t>& channels)
 {
     const std::uint32_t device = table_.DeviceChannels();
@@ -371,11 +249,11 @@ Diagnosis KxvReader::ReadChannels(Cursor& c, const std::string& name,
         c.SkipBlanks();
         if (!c.AtEnd())
             return AtCursor(kFormatError, c, "',' or end of line");
-        return {};
+        return true;
     }
 }
 
-Diagnosis KxvReader::ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
+bool KxvReader::ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
                                 std::uint64_t keywordColumn)
 {
     if (timingLine_ != 0) {
@@ -392,19 +270,19 @@ Diagnosis KxvReader::ReadTiming(Cursor& c, TimingMode mode, std::string_view key
     std::uint64_t value = 0;
     const auto units = mode == TimingMode::Frequency ? std::span<const Unit>(kFrequencyUnits)
                                                      : std::span<const Unit>(kTimeUnits);
-    if (Diagnosis d = ReadQuantity(c, units, value); !d.Ok())
-        return d;
+    if (!ReadQuantity(c, units, value))
+        return false;
     c.SkipBlanks();
     if (!c.AtEnd())
         return AtCursor(kFormatError, c, "end of line");
     pattern_.timing = {mode, value};
     timingLine_ = lines_.Number();
     timingKeyword_ = keyword;
-    return {};
+    return true;
 }
 
 // number [ "." digits ] [ blanks ] unit, as a whole count of the base unit.
-Diagnosis KxvReader::ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value)
+bool KxvReader::ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value)
 {
     std::string unitList;
     for (const Unit& unit : units)
@@ -444,152 +322,235 @@ Diagnosis KxvReader::ReadQuantity(Cursor& c, std::span<const Unit> units, std::u
                       Shown(number));
         mantissa /= 10;
     }
-    const Diagnosis tooLarge =
-        At(kFormatError, column, std::string("a value below 2^64 ") + base, Shown(number));
+    for (int e = decimals; e < unit->exponent && mantissa <= UINT64_MAX; ++e)
+        mantissa *= 10;
     if (mantissa > UINT64_MAX)
-        return tooLarge;
-    for (int e = decimals; e < unit->exponent; ++e)
-        if ((mantissa *= 10) > UINT64_MAX)
-            return tooLarge;
+        return At(kFormatError, column, std::string("a value below 2^64 ") + base, Shown(number));
     if (mantissa == 0)
         return At(kFormatError, column, "a value above zero", Shown(number));
     value = static_cast<std::uint64_t>(mantissa);
-    return {};
+    return true;
 }
 
-Diagnosis KxvReader::BeginVectors(const Cursor& c)
+bool KxvReader::BeginVectors(const Cursor& c)
 {
     if (pattern_.signals.empty())
         return AtCursor(kNoSignal, c, "a SIGNAL definition before the first vector");
     if (timingLine_ == 0)
         return AtCursor(kFormatError, c, "INTERVAL, FREQUENCY or TIMESTAMP before the first vector");
-    std::uint32_t highest = 0;
-    for (const Signal& signal : pattern_.signals) {
-        const auto& ch = signal.channels;
-        const auto width = static_cast<std::uint32_t>(ch.size());
-        bool contiguous = width <= 64;
-        for (std::uint32_t k = 0; contiguous && k < width; ++k)
-            contiguous = ch[k] == ch[width - 1] + (width - 1 - k);
-        placements_.push_back({&signal, width, contiguous, ch[width - 1]});
-        highest = std::max(highest, *std::max_element(ch.begin(), ch.end()));
-    }
-    pattern_.vectors = VectorStore(highest / 8 + 1);
-    inVectors_ = true;
-    return {};
+    grammar_.emplace(pattern_.signals, pattern_.timing.mode == TimingMode::TimeStamp);
+    pattern_.vectors = VectorStore(grammar_->width);
+    words_.assign(grammar_->words, 0);
+    return true;
 }
 
-Diagnosis KxvReader::ReadStamp(Cursor& c, std::uint64_t& tick)
+// The rest of the file, a buffer of lines at a time: a large block is
+// parsed in parallel while the next one is read.
+bool KxvReader::ReadVectors()
 {
-    const std::uint64_t column = c.Column();
-    if (pattern_.timing.mode != TimingMode::TimeStamp)
-        return AtCursor(kStampsWithFixedTiming, c,
-                        "a vector without a time stamp (the timing is the " + timingKeyword_ +
-                            " of line " + std::to_string(timingLine_) + ")");
-    ++c.pos;
-    std::uint64_t stamp = 0;
-    const std::size_t start = c.pos;
-    for (; c.pos < c.text.size() && IsDigit(c.text[c.pos]); ++c.pos) {
-        const unsigned digit = static_cast<unsigned>(c.text[c.pos] - '0');
-        if (stamp > (UINT64_MAX - digit) / 10)
-            return At(kFormatError, column, "a time stamp below 2^64", Shown(c.text.substr(column - 1)));
-        stamp = stamp * 10 + digit;
+    // Below this a block is read faster than threads start.
+    constexpr std::size_t kParallelBytes = 256 * 1024;
+    std::string_view parsing;  // the block being parsed in parallel, if any
+    for (;;) {
+        std::string_view block;
+        const LineReader::Status status = lines_.NextBlock(block);
+        if (!parsing.empty() && !FinishBlock(parsing))
+            return false;
+        parsing = {};
+        switch (status) {
+        case LineReader::Status::End:
+            return Finish();
+        case LineReader::Status::TooLong:
+            ++line_;
+            return At(kFormatError, kMaxLineBytes + 1,
+                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
+        case LineReader::Status::ReadError:
+            return At(kFileUnreadable, 1, "a readable file", "a read error");
+        case LineReader::Status::Line:
+            break;
+        }
+        if (threads_ > 1 && block.size() >= kParallelBytes) {
+            parallel_.Start(block, *grammar_, threads_);
+            parsing = block;
+        } else if (!ReadLines(block)) {
+            return false;
+        }
     }
-    if (c.pos == start || !c.AtDelimiter())
-        return At(kFormatError, column, "@ and a time stamp in digits",
-                  Shown(Cursor{c.text, column - 1}.Peek()));
-    const std::uint64_t count = pattern_.vectors.Size();
-    if (count > 0 && stamp <= lastStamp_)
+}
+
+bool KxvReader::FinishBlock(std::string_view block)
+{
+    if (parallel_.Finish() && StoreParts(parallel_.Parts()))
+        return error_.Ok();
+    return ReadLines(block);
+}
+
+// Line by line, to find the first line at fault and say why.
+bool KxvReader::ReadLines(std::string_view block)
+{
+    return ForEachLine(block, [this](std::string_view text, bool tooLong) {
+        ++line_;
+        if (tooLong)
+            return At(kFormatError, kMaxLineBytes + 1,
+                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
+        return ReadVectorLine(text);
+    });
+}
+
+// Stores a block parsed in parallel if it passes the checks across lines;
+// false, storing nothing, when it does not.
+bool KxvReader::StoreParts(const std::vector<PartVectors>& parts)
+{
+    std::uint64_t have = pattern_.vectors.Size();
+    std::uint64_t first = firstStamp_;
+    std::uint64_t last = lastStamp_;
+    for (const PartVectors& part : parts) {
+        const std::uint64_t count = part.bytes.size() / grammar_->width;
+        if (!grammar_->stamps) {
+            have += count;
+            if (have > shape_.depth)
+                return false;
+            continue;
+        }
+        for (std::uint64_t stamp : part.stamps) {
+            if (have > 0 && stamp <= last)
+                return false;
+            if (have++ == 0)
+                first = stamp;
+            if (stamp - first >= shape_.depth)
+                return false;
+            last = stamp;
+        }
+    }
+    for (const PartVectors& part : parts) {
+        for (std::size_t i = 0; i < part.stamps.size(); ++i) {
+            if (pattern_.ticks.empty())
+                firstStamp_ = part.stamps[i];
+            pattern_.ticks.push_back(part.stamps[i] - firstStamp_);
+            lastStamp_ = part.stamps[i];
+            lastStampLine_ = line_ + part.lines[i] + 1;
+        }
+        Store(part.bytes.data(), part.bytes.size() / grammar_->width);
+        line_ += part.lineCount;
+    }
+    return true;
+}
+
+void KxvReader::Store(const std::uint8_t* bytes, std::uint64_t count)
+{
+    const std::size_t width = grammar_->width;
+    while (count > 0) {
+        std::uint64_t granted = 0;
+        std::uint8_t* room = pattern_.vectors.Room(count, granted);
+        if (room == nullptr) {
+            Fail(AtLine(kHostMemory, line_, 1, "memory for the vectors", "none left on the host"));
+            return;
+        }
+        std::memcpy(room, bytes, granted * width);
+        pattern_.vectors.Commit(granted);
+        bytes += granted * width;
+        count -= granted;
+    }
+}
+
+bool KxvReader::ReadVectorLine(std::string_view text)
+{
+    const VectorLine line = ParseVectorLine(text, *grammar_, words_.data());
+    if (line.blank)
+        return true;
+    if (line.fault != Fault::None)
+        return Report(line, text);
+    if (grammar_->stamps) {
+        if (!CheckStamp(line.stamp, line.stampPos + 1))
+            return false;
+        if (pattern_.ticks.empty())
+            firstStamp_ = line.stamp;
+        pattern_.ticks.push_back(line.stamp - firstStamp_);
+        lastStamp_ = line.stamp;
+        lastStampLine_ = line_;
+    } else if (pattern_.vectors.Size() >= shape_.depth) {
+        return At(kOverDepth, 1,
+                  "at most " + std::to_string(shape_.depth) + " vectors (the memory depth)",
+                  "vector " + std::to_string(pattern_.vectors.Size() + 1));
+    }
+    Store(reinterpret_cast<const std::uint8_t*>(words_.data()), 1);
+    return error_.Ok();
+}
+
+bool KxvReader::CheckStamp(std::uint64_t stamp, std::uint64_t column)
+{
+    const bool first = pattern_.ticks.empty();
+    if (!first && stamp <= lastStamp_)
         return At(kStampNotIncreasing, column,
                   "a time stamp above " + std::to_string(lastStamp_) + " (line " +
                       std::to_string(lastStampLine_) + ")",
                   std::to_string(stamp));
-    if (count == 0)
-        firstStamp_ = stamp;
-    tick = stamp - firstStamp_;
+    const std::uint64_t tick = first ? 0 : stamp - firstStamp_;
     if (tick >= shape_.depth)
         return At(kOverDepth, column,
                   "at most " + std::to_string(shape_.depth) +
                       " vectors (the memory depth) with the time stamps laid onto the clock",
                   "time stamp " + std::to_string(stamp) + ", " + std::to_string(tick) +
                       " ticks after the first");
-    lastStamp_ = stamp;
-    lastStampLine_ = lines_.Number();
-    return {};
+    return true;
 }
 
-Diagnosis KxvReader::ReadVector(Cursor& c)
+bool KxvReader::Report(const VectorLine& line, std::string_view text)
 {
-    std::uint64_t tick = 0;
-    const bool stamped = c.text[c.pos] == '@';
-    if (stamped) {
-        if (Diagnosis d = ReadStamp(c, tick); !d.Ok())
-            return d;
-    } else if (pattern_.timing.mode == TimingMode::TimeStamp) {
-        return AtCursor(kMissingStamp, c,
+    const Cursor at{text, line.pos};
+    switch (line.fault) {
+    case Fault::None:
+        break;
+    case Fault::Keyword:
+        return AtCursor(kFormatError, at, "a vector (definitions come before the first vector)");
+    case Fault::UnexpectedStamp:
+        return AtCursor(kStampsWithFixedTiming, at,
+                        "a vector without a time stamp (the timing is the " + timingKeyword_ +
+                            " of line " + std::to_string(timingLine_) + ")");
+    case Fault::BadStamp:
+        return AtCursor(kFormatError, at, "@ and a time stamp in digits, below 2^64");
+    case Fault::MissingStamp:
+        return AtCursor(kMissingStamp, at,
                         "@ and the vector's time stamp (TIMESTAMP on line " +
                             std::to_string(timingLine_) + ")");
-    } else if (pattern_.vectors.Size() >= shape_.depth) {
-        return At(kOverDepth, c.Column(),
-                  "at most " + std::to_string(shape_.depth) + " vectors (the memory depth)",
-                  "vector " + std::to_string(pattern_.vectors.Size() + 1));
+    case Fault::MissingValue:
+        return AtCursor(kFormatError, at, "a value for " + pattern_.signals[line.signal].name);
+    case Fault::BadValue: {
+        const Signal& signal = pattern_.signals[line.signal];
+        const std::size_t width = signal.channels.size();
+        if (width == 1)
+            return AtCursor(kFormatError, at, "0 or 1 for " + signal.name);
+        return AtCursor(kFormatError, at,
+                        std::to_string(width) + " binary digits or 0x and at most " +
+                            std::to_string((width + 3) / 4) + " hex digits for " + signal.name +
+                            " (" + std::to_string(width) + " bits)");
     }
-    std::uint64_t granted = 0;
-    std::uint8_t* vector = pattern_.vectors.Room(1, granted);
-    if (vector == nullptr)
-        return At(kHostMemory, c.Column(), "memory for the vector", "none left on the host");
-    for (const Placement& place : placements_) {
-        c.SkipBlanks();
-        if (c.AtEnd())
-            return AtCursor(kFormatError, c, "a value for " + place.signal->name);
-        const bool read = place.width <= 64 ? ReadNarrowValue(c, place, vector)
-                                            : ReadWideValue(c, place, vector);
-        if (!read)
-            return BadValue(c, place);
+    case Fault::TrailingText:
+        return AtCursor(kFormatError, at,
+                        "end of line after the value of " + pattern_.signals.back().name);
     }
-    c.SkipBlanks();
-    if (!c.AtEnd())
-        return AtCursor(kFormatError, c,
-                        "end of line after the value of " + placements_.back().signal->name);
-    pattern_.vectors.Commit(1);
-    if (stamped)
-        pattern_.ticks.push_back(tick);
-    return {};
+    return true;
 }
 
-Diagnosis KxvReader::BadValue(const Cursor& c, const Placement& place)
+bool KxvReader::Finish()
 {
-    // A field read partly leaves the cursor inside it: report from its start.
-    std::size_t start = std::min(c.pos, c.text.size());
-    while (start > 0 && !IsBlank(c.text[start - 1]))
-        --start;
-    const Cursor field{c.text, start};
-    const std::string& name = place.signal->name;
-    if (place.width == 1)
-        return AtCursor(kFormatError, field, "0 or 1 for " + name);
-    return AtCursor(kFormatError, field,
-                    std::to_string(place.width) + " binary digits or 0x and at most " +
-                        std::to_string((place.width + 3) / 4) + " hex digits for " + name +
-                        " (" + std::to_string(place.width) + " bits)");
-}
-
-Diagnosis KxvReader::Finish()
-{
-    const std::uint64_t after = lines_.Number() + 1;
+    const std::uint64_t after = line_ + 1;
     if (pattern_.signals.empty())
-        return AtLine(kNoSignal, after, 1, "a SIGNAL definition", "end of file");
+        return Fail(AtLine(kNoSignal, after, 1, "a SIGNAL definition", "end of file"));
     if (timingLine_ == 0)
-        return AtLine(kFormatError, after, 1, "INTERVAL, FREQUENCY or TIMESTAMP", "end of file");
+        return Fail(AtLine(kFormatError, after, 1, "INTERVAL, FREQUENCY or TIMESTAMP", "end of file"));
     if (pattern_.vectors.Size() == 0)
-        return AtLine(kFormatError, after, 1, "at least one vector", "end of file");
+        return Fail(AtLine(kFormatError, after, 1, "at least one vector", "end of file"));
     pattern_.length = pattern_.ticks.empty() ? pattern_.vectors.Size() : pattern_.ticks.back() + 1;
-    return {};
+    return true;
 }
 
 }  // namespace
 
 Diagnosis ReadKxv(Source& source, const DeviceShape& shape, Pattern& pattern)
 {
-    return KxvReader(source, shape, pattern).Read();
+    KxvReader reader(source, shape, pattern);
+    return reader.Read() ? Diagnosis{} : reader.Error();
 }
 
 }  // namespace vpg

@@ -4,17 +4,20 @@
 
 namespace vpg {
 
-LineReader::LineReader(Source& source) : source_(source), buffer_(2 * kMaxLineBytes) {}
+namespace {
+constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
+}
 
-bool LineReader::Refill()
+LineReader::LineReader(Source& source) : source_(source)
 {
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
+    // Not value-initialised: only the bytes read are ever touched.
+    buffers_[0].reset(new char[kBufferBytes]);
+}
+
+bool LineReader::Read()
+{
     const std::int64_t count =
-        source_.Read(reinterpret_cast<std::uint8_t*>(buffer_.data() + end_), buffer_.size() - end_);
+        source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), kBufferBytes - end_);
     if (count < 0)
         failed_ = true;
     else if (count == 0)
@@ -24,12 +27,34 @@ bool LineReader::Refill()
     return count > 0;
 }
 
+bool LineReader::Refill()
+{
+    if (begin_ > 0) {
+        std::memmove(Buffer(), Buffer() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    return Read();
+}
+
+bool LineReader::SwitchAndRefill()
+{
+    const int other = 1 - current_;
+    if (!buffers_[other])
+        buffers_[other].reset(new char[kBufferBytes]);
+    std::memcpy(buffers_[other].get(), Buffer() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    current_ = other;
+    return Read();
+}
+
 LineReader::Status LineReader::Next(std::string_view& line)
 {
     std::size_t searched = begin_;
     for (;;) {
-        const char* start = buffer_.data() + begin_;
-        const void* newline = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
+        const char* start = Buffer() + begin_;
+        const void* newline = std::memchr(Buffer() + searched, '\n', end_ - searched);
         if (newline != nullptr) {
             std::size_t length = static_cast<const char*>(newline) - start;
             begin_ += length + 1;
@@ -51,9 +76,34 @@ LineReader::Status LineReader::Next(std::string_view& line)
             if (begin_ == end_)
                 return Status::End;
             ++number_;
-            line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+            line = std::string_view(Buffer() + begin_, end_ - begin_);
             if (line.back() == '\r')
                 line.remove_suffix(1);
+            begin_ = end_;
+            return Status::Line;
+        }
+    }
+}
+
+LineReader::Status LineReader::NextBlock(std::string_view& block)
+{
+    for (;;) {
+        const char* start = Buffer() + begin_;
+        const void* last = memrchr(start, '\n', end_ - begin_);
+        if (last != nullptr) {
+            const std::size_t length = static_cast<const char*>(last) - start + 1;
+            block = std::string_view(start, length);
+            begin_ += length;
+            return Status::Line;
+        }
+        if (end_ - begin_ > kMaxLineBytes)
+            return Status::TooLong;
+        if (atEnd_ || failed_ || !SwitchAndRefill()) {
+            if (failed_)
+                return Status::ReadError;
+            if (begin_ == end_)
+                return Status::End;
+            block = std::string_view(Buffer() + begin_, end_ - begin_);
             begin_ = end_;
             return Status::Line;
         }

@@ -1,9 +1,9 @@
-// Splits a source into lines without holding more than one buffer of it.
+// Splits a source into lines, holding no more than two buffers of it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "Source.h"
 
@@ -19,14 +19,25 @@ public:
 
     // The next line without its line break ("\n" or "\r\n").
     Status Next(std::string_view& line);
+    // The whole lines the buffer holds, with their line breaks (the last
+    // line of the file may lack one); Number does not count them. A block
+    // stays valid until the call after the next, so that it can be parsed
+    // while the next one is read.
+    Status NextBlock(std::string_view& block);
     // The number of the line Next returned last, from 1.
     std::uint64_t Number() const { return number_; }
 
 private:
+    // Reads on into the current buffer, after what it holds.
     bool Refill();
+    // Moves what is left to the other buffer and reads on there.
+    bool SwitchAndRefill();
+    bool Read();
+    char* Buffer() { return buffers_[current_].get(); }
 
     Source& source_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffers_[2];
+    int current_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;

@@ -12,7 +12,8 @@ namespace vpg {
 
 class VectorStore {
 public:
-    explicit VectorStore(std::size_t width = 1);
+    VectorStore() : VectorStore(1) {}
+    explicit VectorStore(std::size_t width);
 
     std::size_t Width() const { return width_; }
     std::uint64_t Size() const { return size_; }

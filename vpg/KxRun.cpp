@@ -1,0 +1,66 @@
+// The eight entry points of KxRun.dll over the one virtual device.
+#include "KxRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Device.h"
+
+namespace {
+
+vpg::VirtualDevice& Device()
+{
+    static vpg::VirtualDevice device;
+    return device;
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t KXAPI ukxInitEx(std::int32_t, std::int32_t)
+{
+    const vpg::SettingsOrError read = vpg::ReadSettings([](const char* name) { return std::getenv(name); });
+    if (!read.settings) {
+        std::fprintf(stderr, "KxRun: %s\n", read.error.c_str());
+        Device().Release();
+        return 0;
+    }
+    if (read.settings->initFails) {
+        Device().Release();
+        return 0;
+    }
+    Device().Init(*read.settings);
+    return 1;
+}
+
+std::uint32_t KXAPI ukxGetStatus() { return Device().Status(); }
+
+std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t, std::int32_t, char* buffer,
+                                   std::int32_t size)
+{
+    return Device().InterfaceName(device, buffer, size);
+}
+
+std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t millivolts)
+{
+    return Device().AdjustLevel(level, millivolts);
+}
+
+std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartParams* params)
+{
+    return Device().Start(path, kind, params);
+}
+
+std::int32_t KXAPI ukxStop() { return Device().Stop(); }
+
+std::int32_t KXAPI ukxShutdown()
+{
+    Device().Release();
+    return 0;
+}
+
+// The virtual device has no front panel: a key changes nothing.
+std::int32_t KXAPI ukxKeyEvent(std::int32_t) { return 0; }
+
+}  // extern "C"

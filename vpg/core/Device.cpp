@@ -1,0 +1,95 @@
+#include "Device.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Loader.h"
+#include "VcdWriter.h"
+
+namespace vpg {
+
+void VirtualDevice::Init(const DeviceSettings& settings)
+{
+    Release();
+    settings_ = settings;
+}
+
+void VirtualDevice::Release()
+{
+    Stop();
+    settings_.reset();
+    levels_[0] = levels_[1] = 0;
+}
+
+std::uint32_t VirtualDevice::Status() const
+{
+    if (!Present())
+        return 0;
+    return 1u | std::uint32_t{settings_->device} << 16;
+}
+
+std::int32_t VirtualDevice::InterfaceName(std::int32_t device, char* buffer,
+                                          std::int32_t size) const
+{
+    if (!Present() || device != settings_->device)
+        return kNoDevice;
+    if (buffer == nullptr || size <= 0)
+        return -1;
+    const std::size_t count = std::min<std::size_t>(settings_->model.size(), size - 1);
+    std::memcpy(buffer, settings_->model.data(), count);
+    buffer[count] = '\0';
+    return 0;
+}
+
+std::int32_t VirtualDevice::AdjustLevel(std::int32_t level, std::int32_t millivolts)
+{
+    if (!Present())
+        return kNoDevice;
+    if (level != 0 && level != 1)
+        return -1;
+    levels_[level] = millivolts;
+    return 0;
+}
+
+std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const StartParams* params)
+{
+    if (!Present())
+        return kNoDevice;
+    Stop();
+    if (settings_->forcedResult) {
+        const std::int32_t forced = *settings_->forcedResult;
+        running_ = forced == kStarted || forced == kCloseTiming;
+        return forced;
+    }
+    const LoadOutcome outcome = LoadPattern(path, kind, settings_->shape, pattern_);
+    if (!outcome.diagnosis.Ok())
+        return outcome.Code();
+    if (!settings_->outputPath.empty()) {
+        DumpHeader header;
+        header.device = settings_->device;
+        header.model = settings_->model;
+        header.channels = settings_->shape.channels;
+        header.masterHz = settings_->shape.clockHz;
+        header.clock = outcome.clock;
+        header.adjustedLevels[0] = levels_[0];
+        header.adjustedLevels[1] = levels_[1];
+        if (params != nullptr) {
+            header.paramLevels[0] = LoadLE32(params->level0);
+            header.paramLevels[1] = LoadLE32(params->level1);
+        }
+        // The dump is a view of the output, not part of it: output runs
+        // whether or not the file could be written.
+        WriteVcd(settings_->outputPath, pattern_, header);
+    }
+    running_ = true;
+    return outcome.Code();
+}
+
+std::int32_t VirtualDevice::Stop()
+{
+    running_ = false;
+    pattern_ = Pattern{};
+    return 0;
+}
+
+}  // namespace vpg

@@ -1,0 +1,258 @@
+#include "KxvVectors.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <thread>
+
+#include "KxvCursor.h"
+
+namespace vpg {
+
+namespace {
+
+// The value of each byte as a hex digit, or -1.
+struct HexTable {
+    signed char value[256];
+    constexpr HexTable() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                       : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                       : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                              : -1;
+    }
+};
+constexpr HexTable kHex;
+
+int HexValue(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
+
+// A vector is put together in 64-bit words (channel c is bit c % 64 of word
+// c / 64), whose little-endian bytes are the packed vector.
+static_assert(std::endian::native == std::endian::little);
+
+void SetChannel(std::uint64_t* words, std::uint32_t channel)
+{
+    words[channel >> 6] |= std::uint64_t{1} << (channel & 63);
+}
+
+void Place(const Placement& place, std::uint64_t value, std::uint64_t* words)
+{
+    if (place.contiguous) {
+        const std::uint32_t shift = place.lowest & 63;
+        words[place.lowest >> 6] |= value << shift;
+        if (shift + place.width > 64)
+            words[(place.lowest >> 6) + 1] |= value >> (64 - shift);
+        return;
+    }
+    const auto& channels = place.signal->channels;
+    for (std::uint32_t bit = 0; bit < place.width; ++bit)
+        if ((value >> bit) & 1)
+            SetChannel(words, channels[place.width - 1 - bit]);
+}
+
+bool IsDelimiter(const char* p, const char* end)
+{
+    return p == end || *p == ' ' || *p == '\t' || *p == '#';
+}
+
+// A value of at most 64 bits: exactly `width` binary digits, or 0x and up to
+// width/4 hex digits.
+bool ReadNarrowValue(Cursor& c, const Placement& place, std::uint64_t* words)
+{
+    const char* p = c.text.data() + c.pos;
+    const char* end = c.text.data() + c.text.size();
+    std::uint64_t value = 0;
+    if (end - p > 2 && p[0] == '0' && (p[1] | 0x20) == 'x') {
+        p += 2;
+        const char* digits = p;
+        const char* most = p + std::min<std::ptrdiff_t>((place.width + 3) / 4, end - p);
+        for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
+            value = value << 4 | static_cast<std::uint64_t>(d);
+        if (p == digits || (place.width < 64 && (value >> place.width) != 0))
+            return false;
+    } else {
+        if (end - p < static_cast<std::ptrdiff_t>(place.width))
+            return false;
+        for (const char* last = p + place.width; p < last; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 1)
+                return false;
+            value = value << 1 | digit;
+        }
+    }
+    if (!IsDelimiter(p, end))
+        return false;
+    c.pos = static_cast<std::size_t>(p - c.text.data());
+    Place(place, value, words);
+    return true;
+}
+
+// A value wider than 64 bits, digit by digit into its channels.
+bool ReadWideValue(Cursor& c, const Placement& place, std::uint64_t* words)
+{
+    const std::string_view field = c.Peek();
+    const auto& channels = place.signal->channels;
+    const std::uint32_t width = place.width;
+    if (field.size() > 2 && field[0] == '0' && (field[1] | 0x20) == 'x') {
+        const std::string_view digits = field.substr(2);
+        if (digits.size() > (width + 3) / 4)
+            return false;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            const int d = HexValue(digits[i]);
+            if (d < 0)
+                return false;
+            for (int b = 0; b < 4; ++b) {
+                if (!((d >> b) & 1))
+                    continue;
+                const std::uint64_t bit = (digits.size() - 1 - i) * 4 + b;
+                if (bit >= width)
+                    return false;
+                SetChannel(words, channels[width - 1 - bit]);
+            }
+        }
+    } else {
+        if (field.size() != width)
+            return false;
+        for (std::size_t k = 0; k < width; ++k) {
+            if (field[k] != '0' && field[k] != '1')
+                return false;
+            if (field[k] == '1')
+                SetChannel(words, channels[k]);
+        }
+    }
+    c.pos += field.size();
+    return true;
+}
+
+// A line with a fault at `c`.
+VectorLine Faulty(Fault fault, const Cursor& c, std::size_t signal = 0)
+{
+    VectorLine line;
+    line.fault = fault;
+    line.pos = c.pos;
+    line.signal = signal;
+    return line;
+}
+
+}  // namespace
+
+VectorGrammar::VectorGrammar(const std::vector<Signal>& signals, bool stamped) : stamps(stamped)
+{
+    std::uint32_t highest = 0;
+    for (const Signal& signal : signals) {
+        const auto& ch = signal.channels;
+        const auto width = static_cast<std::uint32_t>(ch.size());
+        bool contiguous = width <= 64;
+        for (std::uint32_t k = 0; contiguous && k < width; ++k)
+            contiguous = ch[k] == ch[width - 1] + (width - 1 - k);
+        placements.push_back({&signal, width, contiguous, ch[width - 1]});
+        highest = std::max(highest, *std::max_element(ch.begin(), ch.end()));
+    }
+    width = highest / 8 + 1;
+    // One word more: a contiguous value may spill into the next word.
+    words = highest / 64 + 2;
+}
+
+VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
+                           std::uint64_t* words)
+{
+    std::fill(words, words + grammar.words, 0);
+    Cursor c{text};
+    c.SkipBlanks();
+    VectorLine line;
+    if (c.AtEnd()) {
+        line.blank = true;
+        return line;
+    }
+    if (text[c.pos] >= 'A' && text[c.pos] <= 'Z')
+        return Faulty(Fault::Keyword, c);
+    if (text[c.pos] == '@') {
+        if (!grammar.stamps)
+            return Faulty(Fault::UnexpectedStamp, c);
+        line.stampPos = c.pos++;
+        const std::size_t start = c.pos;
+        std::uint64_t stamp = 0;
+        for (; c.pos < text.size() && IsDigit(text[c.pos]); ++c.pos) {
+            const unsigned digit = static_cast<unsigned>(text[c.pos] - '0');
+            if (stamp > (UINT64_MAX - digit) / 10)
+                return Faulty(Fault::BadStamp, Cursor{text, line.stampPos});
+            stamp = stamp * 10 + digit;
+        }
+        if (c.pos == start || !c.AtDelimiter())
+            return Faulty(Fault::BadStamp, Cursor{text, line.stampPos});
+        line.stamp = stamp;
+    } else if (grammar.stamps) {
+        return Faulty(Fault::MissingStamp, c);
+    }
+    for (std::size_t i = 0; i < grammar.placements.size(); ++i) {
+        const Placement& place = grammar.placements[i];
+        c.SkipBlanks();
+        if (c.AtEnd())
+            return Faulty(Fault::MissingValue, c, i);
+        const std::size_t start = c.pos;
+        const bool read = place.width <= 64 ? ReadNarrowValue(c, place, words)
+                                            : ReadWideValue(c, place, words);
+        if (!read)
+            return Faulty(Fault::BadValue, Cursor{text, start}, i);
+    }
+    c.SkipBlanks();
+    if (!c.AtEnd())
+        return Faulty(Fault::TrailingText, c);
+    return line;
+}
+
+namespace {
+
+bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors& out)
+{
+    out.bytes.clear();
+    out.stamps.clear();
+    out.lines.clear();
+    out.lineCount = 0;
+    std::vector<std::uint64_t> words(grammar.words);
+    return ForEachLine(part, [&](std::string_view text, bool tooLong) {
+        const std::uint64_t index = out.lineCount++;
+        if (tooLong)
+            return false;
+        const VectorLine line = ParseVectorLine(text, grammar, words.data());
+        if (line.fault != Fault::None)
+            return false;
+        if (line.blank)
+            return true;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
+        out.bytes.insert(out.bytes.end(), bytes, bytes + grammar.width);
+        if (grammar.stamps) {
+            out.stamps.push_back(line.stamp);
+            out.lines.push_back(index);
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+void ParallelVectors::Start(std::string_view block, const VectorGrammar& grammar, unsigned threads)
+{
+    // Parts end at line breaks, so that each thread reads whole lines.
+    texts_.clear();
+    const std::size_t size = block.size() / threads + 1;
+    while (!block.empty()) {
+        std::size_t end = block.find('\n', std::min(size, block.size()) - 1);
+        end = end == std::string_view::npos ? block.size() : end + 1;
+        texts_.push_back(block.substr(0, end));
+        block.remove_prefix(end);
+    }
+    parts_.resize(texts_.size());
+    ok_.assign(texts_.size(), 0);
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        workers_.emplace_back([this, &grammar, i] { ok_[i] = ParsePart(texts_[i], grammar, parts_[i]); });
+}
+
+bool ParallelVectors::Finish()
+{
+    workers_.clear();  // joins
+    return std::find(ok_.begin(), ok_.end(), 0) == ok_.end();
+}
+
+}  // namespace vpg

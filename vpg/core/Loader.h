@@ -1,0 +1,28 @@
+// The device model shared by ukxStart and kxcheck: the file through the
+// reader of the kind named, then its timing onto the master clock.
+#pragma once
+
+#include <cstdint>
+
+#include "Diagnosis.h"
+#include "Pattern.h"
+#include "Settings.h"
+#include "Timing.h"
+
+namespace vpg {
+
+struct LoadOutcome {
+    Diagnosis diagnosis;  // kStarted, or why the file does not load
+    ClockChoice clock;    // when loaded
+    std::int32_t Code() const
+    {
+        if (!diagnosis.Ok())
+            return diagnosis.code;
+        return clock.exact ? kStarted : kCloseTiming;
+    }
+};
+
+LoadOutcome LoadPattern(const char* path, std::int32_t kind, const DeviceShape& shape,
+                        Pattern& pattern);
+
+}  // namespace vpg

@@ -1,0 +1,169 @@
+#include "VcdWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vpg {
+
+namespace {
+
+using u128 = unsigned __int128;
+constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
+constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+
+struct Scale {
+    std::uint64_t femtoseconds;
+    const char* text;
+};
+// The VCD timescales, largest first.
+constexpr Scale kScales[] = {
+    {100'000'000'000'000'000, "100 s"}, {10'000'000'000'000'000, "10 s"},
+    {1'000'000'000'000'000, "1 s"},     {100'000'000'000'000, "100 ms"},
+    {10'000'000'000'000, "10 ms"},      {1'000'000'000'000, "1 ms"},
+    {100'000'000'000, "100 us"},        {10'000'000'000, "10 us"},
+    {1'000'000'000, "1 us"},            {100'000'000, "100 ns"},
+    {10'000'000, "10 ns"},              {1'000'000, "1 ns"},
+    {100'000, "100 ps"},                {10'000, "10 ps"},
+    {1'000, "1 ps"},                    {100, "100 fs"},
+    {10, "10 fs"},                      {1, "1 fs"},
+};
+
+// One wire: the channel it shows and its VCD identifier.
+struct Wire {
+    std::uint32_t channel;
+    std::string id;
+};
+
+std::string Identifier(std::size_t index)
+{
+    std::string id;
+    do {
+        id += static_cast<char>('!' + index % 94);
+        index /= 94;
+    } while (index > 0);
+    return id;
+}
+
+// VCD sections end at "$end"; a '$' inside a text would end them early.
+std::string Plain(std::string text)
+{
+    for (char& c : text)
+        if (c == '$')
+            c = '_';
+    return text;
+}
+
+bool Bit(const std::uint8_t* vector, std::uint32_t channel)
+{
+    return (vector[channel >> 3] >> (channel & 7)) & 1;
+}
+
+class Output {
+public:
+    explicit Output(std::FILE* file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
+    Output& operator<<(const std::string& s) { return Add(s.data(), s.size()); }
+    Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
+    Output& operator<<(char c) { return Add(&c, 1); }
+    Output& operator<<(std::uint64_t n) { return *this << std::to_string(n); }
+    bool Finish()
+    {
+        Flush();
+        return ok_ && std::fflush(file_) == 0;
+    }
+
+private:
+    Output& Add(const char* s, std::size_t n)
+    {
+        text_.append(s, n);
+        if (text_.size() >= kFlushBytes)
+            Flush();
+        return *this;
+    }
+    void Flush()
+    {
+        ok_ = ok_ && std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
+        text_.clear();
+    }
+    std::FILE* file_;
+    std::string text_;
+    bool ok_ = true;
+};
+
+std::string Level(std::int32_t mV) { return std::to_string(mV) + " mV"; }
+
+}  // namespace
+
+bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "we"),
+                                                                &std::fclose);
+    if (!file)
+        return false;
+
+    const u128 scaled = u128{header.clock.divider} * kFemtoPerSecond;
+    const bool whole = scaled % header.masterHz == 0;
+    const std::uint64_t periodFs = static_cast<std::uint64_t>(scaled / header.masterHz);
+    const Scale* scale = &kScales[std::size(kScales) - 1];
+    for (const Scale& s : kScales)
+        if (whole && periodFs % s.femtoseconds == 0) {
+            scale = &s;
+            break;
+        }
+    // The time of tick t in units of the timescale.
+    auto timeOf = [&](std::uint64_t tick) -> std::uint64_t {
+        if (whole)
+            return tick * (periodFs / scale->femtoseconds);
+        const u128 fs = u128{tick} * scaled;
+        return static_cast<std::uint64_t>((fs + header.masterHz / 2) / header.masterHz);
+    };
+
+    Output out(file.get());
+    out << "$version KxRun virtual pattern generator $end\n$comment\n"
+        << "  device " << std::uint64_t{header.device} << ": " << Plain(header.model) << ", "
+        << std::uint64_t{header.channels} << " channels, master clock " << header.masterHz
+        << " Hz, divider " << header.clock.divider << "\n"
+        << "  levels set by ukxAdjVolt: level 0 " << Level(header.adjustedLevels[0])
+        << ", level 1 " << Level(header.adjustedLevels[1]) << "\n";
+    if (header.paramLevels[0] && header.paramLevels[1])
+        out << "  levels in StartParams: level 0 " << Level(*header.paramLevels[0])
+            << ", level 1 " << Level(*header.paramLevels[1]) << "\n";
+    out << "$end\n$timescale " << scale->text << " $end\n$scope module kxvpg $end\n";
+
+    std::vector<Wire> wires;
+    for (const Signal& signal : pattern.signals) {
+        const std::size_t width = signal.channels.size();
+        for (std::size_t k = 0; k < width; ++k) {
+            wires.push_back({signal.channels[k], Identifier(wires.size())});
+            out << "$var wire 1 " << wires.back().id << ' ' << signal.name;
+            if (width > 1)
+                out << " [" << std::uint64_t{width - 1 - k} << ']';
+            out << " $end\n";
+        }
+    }
+    out << "$upscope $end\n$enddefinitions $end\n";
+
+    const VectorStore& vectors = pattern.vectors;
+    const std::size_t width = vectors.Width();
+    for (std::uint64_t i = 0; i < vectors.Size(); ++i) {
+        const std::uint8_t* now = vectors.At(i);
+        const std::uint8_t* before = i > 0 ? vectors.At(i - 1) : nullptr;
+        if (before != nullptr && std::memcmp(now, before, width) == 0)
+            continue;
+        out << '#' << timeOf(pattern.ticks.empty() ? i : pattern.ticks[i]) << '\n';
+        if (before == nullptr)
+            out << "$dumpvars\n";
+        for (const Wire& wire : wires) {
+            const bool bit = Bit(now, wire.channel);
+            if (before == nullptr || bit != Bit(before, wire.channel))
+                out << (bit ? '1' : '0') << wire.id << '\n';
+        }
+        if (before == nullptr)
+            out << "$end\n";
+    }
+    out << '#' << timeOf(pattern.length) << '\n';
+    return out.Finish();
+}
+
+}  // namespace vpg

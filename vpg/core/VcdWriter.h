@@ -1,0 +1,30 @@
+// Writes one pass of a pattern as a Value Change Dump, streamed.
+//
+// Each channel of a signal is one wire: a single-channel signal under its
+// name, a bus as its bits "NAME [i]" (i = 0 the least significant), which
+// GTKWave, PulseView and sigrok-cli all read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Pattern.h"
+#include "Timing.h"
+
+namespace vpg {
+
+struct DumpHeader {
+    std::uint16_t device = 0;
+    std::string model;
+    std::uint32_t channels = 0;
+    std::uint64_t masterHz = 0;
+    ClockChoice clock;
+    std::int32_t adjustedLevels[2] = {0, 0};           // set by ukxAdjVolt
+    std::optional<std::int32_t> paramLevels[2];        // carried in StartParams
+};
+
+// False when the file cannot be written.
+bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header);
+
+}  // namespace vpg

@@ -1,0 +1,153 @@
+#include "Check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "KxRun.h"
+#include "Loader.h"
+#include "StartResults.h"
+
+namespace vpg {
+
+namespace {
+
+struct UnitStep {
+    double size;
+    const char* name;
+};
+constexpr UnitStep kSeconds[] = {{1, "s"}, {1e-3, "ms"}, {1e-6, "us"}, {1e-9, "ns"}, {1e-12, "ps"},
+                                 {1e-15, "fs"}};
+constexpr UnitStep kHertz[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1, "Hz"}};
+
+// `value` in the largest unit of `steps` it reaches, to six significant digits.
+template <std::size_t N>
+std::string WithUnit(double value, const UnitStep (&steps)[N])
+{
+    const UnitStep* step = &steps[N - 1];
+    for (const UnitStep& s : steps)
+        if (value >= s.size * (1 - 1e-12)) {
+            step = &s;
+            break;
+        }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g %s", value / step->size, step->name);
+    return text;
+}
+
+const char* ModeName(TimingMode mode)
+{
+    switch (mode) {
+    case TimingMode::Interval: return "INTERVAL";
+    case TimingMode::Frequency: return "FREQUENCY";
+    case TimingMode::TimeStamp: return "TIMESTAMP";
+    }
+    return "";
+}
+
+std::string Place(const std::string& path, const Diagnosis& d)
+{
+    switch (d.place) {
+    case Diagnosis::Place::LineColumn:
+        return path + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
+    case Diagnosis::Place::ByteOffset:
+        return path + ": offset " + std::to_string(d.offset) + ":";
+    case Diagnosis::Place::None:
+        break;
+    }
+    return path + ":";
+}
+
+void PrintTiming(const Pattern& pattern, const ClockChoice& clock, const DeviceShape& shape,
+                 std::ostream& out)
+{
+    const TimingReport report = ReportTiming(pattern.timing, shape.clockHz, clock);
+    const bool hertz = pattern.timing.mode == TimingMode::Frequency;
+    auto show = [hertz](double v) { return hertz ? WithUnit(v, kHertz) : WithUnit(v, kSeconds); };
+    char error[32];
+    std::snprintf(error, sizeof error, "%.3f", report.errorPpm == 0 ? 0.0 : report.errorPpm);
+    out << "  timing: " << ModeName(pattern.timing.mode) << " " << show(report.asked)
+        << " asked, " << show(report.reached) << " reached, divider " << clock.divider
+        << " of the " << WithUnit(static_cast<double>(shape.clockHz), kHertz)
+        << " master clock, error " << error << " ppm\n";
+    out << "  pattern: " << pattern.signals.size() << " signals, " << pattern.length
+        << " vectors of the memory depth " << shape.depth << "\n";
+}
+
+}  // namespace
+
+std::optional<std::int32_t> KindFromName(const std::string& path)
+{
+    if (path.size() < 4)
+        return std::nullopt;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (tail == ".KXW")
+        return kKindKxw;
+    if (tail == ".KXV")
+        return kKindKxv;
+    return std::nullopt;
+}
+
+int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& settings,
+              std::ostream& out)
+{
+    Pattern pattern;
+    LoadOutcome outcome;
+    if (settings.present)
+        outcome = LoadPattern(path.c_str(), kind, settings.shape, pattern);
+    else
+        outcome.diagnosis = Nowhere(kNoDevice, "a device present", "KXVPG_PRESENT=0");
+    const std::int32_t code = outcome.Code();
+    const StartResult& result = FindStartResult(code);
+    out << Place(path, outcome.diagnosis) << " result " << code << ": "
+        << (result.message != nullptr ? result.message : "output starts") << "\n";
+    if (!outcome.diagnosis.Ok()) {
+        out << "  expected " << outcome.diagnosis.expected << ", found " << outcome.diagnosis.found
+            << "\n";
+        return kExitError;
+    }
+    PrintTiming(pattern, outcome.clock, settings.shape, out);
+    return code == kStarted ? kExitStarts : kExitWarning;
+}
+
+int RunKxcheck(int argc, const char* const* argv, const Lookup& lookup, std::ostream& out,
+               std::ostream& err)
+{
+    constexpr const char* kUsage = "usage: kxcheck [--kind=kxw|--kind=kxv] FILE\n";
+    std::optional<std::int32_t> kind;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--kind=kxw") {
+            kind = kKindKxw;
+        } else if (arg == "--kind=kxv") {
+            kind = kKindKxv;
+        } else if (arg.starts_with("-") || path != nullptr) {
+            err << kUsage;
+            return kExitError;
+        } else {
+            path = argv[i];
+        }
+    }
+    if (path == nullptr) {
+        err << kUsage;
+        return kExitError;
+    }
+    if (!kind)
+        kind = KindFromName(path);
+    if (!kind) {
+        err << "kxcheck: " << path << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";
+        return kExitError;
+    }
+    const SettingsOrError read = ReadSettings(lookup);
+    if (!read.settings) {
+        err << "kxcheck: " << read.error << "\n";
+        return kExitError;
+    }
+    return CheckFile(path, *kind, *read.settings, out);
+}
+
+}  // namespace vpg

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -39,7 +40,7 @@ struct Step {
         Shows,       // wait until the list shows exactly `names`
         ChooseType,  // pick file type `index` with the arrow keys
         Enter,       // type `text` into the name box and press Enter
-        Select,      // select `names` in the list and accept
+        Select,      // click `names` in the list, Ctrl held after the first; accept
         Cancel,      // click Cancel
         Escape,      // press Esc
         CloseBox,    // close the window
@@ -63,16 +64,25 @@ void Key(QWidget* widget, int key)
     QApplication::sendEvent(widget, &press);
 }
 
+void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
+{
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
 // Plays the steps into the dialog that DoModal opens. A zero-interval timer
 // polls for the dialog and for each step's condition; each action is queued
 // so that a box it opens runs its loop outside the timer's slot, where the
 // timer can still answer the box.
 class Operator : public QObject {
 public:
-    Operator(std::vector<Step> steps, QWidget* owner) : m_steps(std::move(steps)), m_owner(owner)
+    Operator(const char* initialName, const Names& opening, std::vector<Step> steps, QWidget* owner)
+        : m_initialName(initialName), m_steps(std::move(steps)), m_owner(owner)
     {
-        // Every dialog first shows the waveform files.
-        m_steps.insert(m_steps.begin(), Shows(kWaveforms));
+        m_steps.insert(m_steps.begin(), Shows(opening));
         connect(&m_timer, &QTimer::timeout, this, &Operator::Poll);
         m_timer.start(0);
     }
@@ -112,13 +122,15 @@ private:
         EXPECT_EQ(m_dialog->parentWidget(), m_owner);
         EXPECT_TRUE(m_dialog->isModal());
         EXPECT_EQ(m_dialog->acceptMode(), QFileDialog::AcceptOpen);
+        // Offscreen there is no desktop dialog to fall back on, so ask.
+        EXPECT_TRUE(m_dialog->testOption(QFileDialog::DontUseNativeDialog));
         auto* types = m_dialog->findChild<QComboBox*>("fileTypeCombo");
         QStringList shown;
         for (int i = 0; i < types->count(); ++i)
             shown << types->itemText(i);
         EXPECT_EQ(shown, kDescriptions);
         EXPECT_EQ(types->currentIndex(), 0);
-        EXPECT_EQ(NameBox()->text(), kInitialName);
+        EXPECT_EQ(NameBox()->text(), m_initialName);
     }
 
     QLineEdit* NameBox() const { return m_dialog->findChild<QLineEdit*>("fileNameEdit"); }
@@ -151,11 +163,13 @@ private:
             break;
         case Step::Select: {
             QListView* list = List();
-            list->clearSelection();
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
             for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
                 const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
-                if (step.names.count(index.data().toString()))
-                    list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                if (step.names.count(index.data().toString())) {
+                    Click(list->viewport(), list->visualRect(index).center(), modifiers);
+                    modifiers = Qt::ControlModifier;
+                }
             }
             static_cast<QDialog*>(m_dialog.data())->accept();
             break;
@@ -172,6 +186,7 @@ private:
         }
     }
 
+    const char* m_initialName;
     std::vector<Step> m_steps;
     QWidget* m_owner;
     std::size_t m_next = 0;
@@ -187,12 +202,16 @@ public:
 
 struct Case {
     const char* name;
-    std::vector<Step> earlier;  // steps in a dialog that came before, if any
+    // Steps of an earlier DoModal of the same object, if any; it must choose.
+    std::vector<Step> earlier;
     std::vector<Step> steps;
     int result;
     // The path expected: nullptr for the initial name, "" for the folder
     // itself, else a file in it.
     const char* path;
+    const char* initialName = kInitialName;
+    // What the list shows when the dialog opens.
+    Names opening = kWaveforms;
 };
 
 const Case kCases[] = {
@@ -209,6 +228,7 @@ const Case kCases[] = {
     {"TypedNameIsNotCompleted", {}, {Enter("a"), Shows(kWaveforms), Cancel()}, IDCANCEL, nullptr},
     {"TypedWildcardFilters", {}, {Enter("*.txt"), Shows({"notes.txt"}), Select({"notes.txt"})}, IDOK, "notes.txt"},
     {"TypedAllPatternShowsEveryFile", {}, {Enter("*.*"), Shows(kAllFiles), Select({"README"})}, IDOK, "README"},
+    {"InitialWildcardFilters", {}, {Select({"notes.txt"})}, IDOK, "notes.txt", "*.txt", {"notes.txt"}},
     {"TypeChosenAfterWildcard", {}, {Enter("*.txt"), Shows({"notes.txt"}), ChooseType(1), Shows(kAllFiles), Cancel()}, IDCANCEL, nullptr},
 };
 
@@ -226,14 +246,13 @@ protected:
     }
     static void TearDownTestSuite() { delete s_folder; }
 
-    // A dialog as the program opens it, run through `steps`.
-    std::pair<int, CString> Run(std::vector<Step> steps)
+    // Runs `steps` in the dialog that `dialog.DoModal` opens.
+    int Run(CFileDialog& dialog, const Case& c, std::vector<Step> steps)
     {
-        Operator player(std::move(steps), &m_window);
-        CFileDialog dialog(TRUE, nullptr, kInitialName, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, kFilter, nullptr);
+        Operator player(c.initialName, c.opening, std::move(steps), &m_window);
         const int result = dialog.DoModal();
         EXPECT_TRUE(player.Finished()) << "the dialog closed before its last step";
-        return {result, dialog.GetPathName()};
+        return result;
     }
 
     void SetUp() override { m_app.m_pMainWnd = &m_main; }
@@ -249,15 +268,16 @@ QTemporaryDir* FileDialogTest::s_folder = nullptr;
 TEST_P(FileDialogTest, ResultFollowsHowTheDialogClosed)
 {
     const Case& c = GetParam();
+    // As the program opens it, but for the initial name.
+    CFileDialog dialog(TRUE, nullptr, c.initialName, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, kFilter, nullptr);
     if (!c.earlier.empty()) {
-        ASSERT_EQ(Run(c.earlier).first, IDOK);
+        ASSERT_EQ(Run(dialog, c, c.earlier), IDOK);
     }
-    const auto [result, path] = Run(c.steps);
-    EXPECT_EQ(result, c.result);
-    const QString expected = c.path == nullptr ? QString(kInitialName)
+    EXPECT_EQ(Run(dialog, c, c.steps), c.result);
+    const QString expected = c.path == nullptr ? QString(c.initialName)
                              : *c.path == '\0' ? s_folder->path()
                                                : s_folder->filePath(c.path);
-    EXPECT_EQ(std::string(path), expected.toStdString());
+    EXPECT_EQ(std::string(dialog.GetPathName()), expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Closings, FileDialogTest, testing::ValuesIn(kCases),

@@ -23,8 +23,9 @@ QString ResourcePath(const char* type, UINT id)
 HICON LoadIconA(UINT iconId)
 {
     // Loaded once per number and kept for the life of the process, as the
-    // window system keeps a program's icons; never freed.
-    static std::map<UINT, IconHandle*> loaded;
+    // window system keeps a program's icons; never freed. The table is not
+    // destroyed at exit either, so the icons stay reachable to the end.
+    static auto& loaded = *new std::map<UINT, IconHandle*>;
     if (const auto found = loaded.find(iconId); found != loaded.end())
         return found->second;
 

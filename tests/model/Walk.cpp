@@ -70,7 +70,7 @@ private:
     {
         static const std::pair<Action, std::uint32_t> kWeights[] = {
             {Action::GetHardware, 16}, {Action::Start, 22},       {Action::Stop, 10},
-            {Action::Shutdown, 8},     {Action::Browse, 5},       {Action::TypeFileName, 14},
+            {Action::Shutdown, 8},     {Action::Browse, 2},       {Action::TypeFileName, 14},
             {Action::TypeModelName, 4},
         };
         std::uint32_t total = 0;

@@ -137,7 +137,7 @@ const DetectionCase kDetections[] = {
     {"OnlyBits8To15MeanNoHardware", 0x0000FF00, WithNul("KX-1000"), std::nullopt, ""},
     {"TopBitsAreDevice65535", 0xFFFF0001, WithNul("KX-1000"), 65535, "KX-1000"},
     {"DeviceNumberIsUnsigned", 0x80000001, WithNul("KX-1000"), 32768, "KX-1000"},
-    {"HighLowByteIsPresent", 0x00000080, WithNul("KX-1000"), 0, "KX-1000"},
+    {"Bit7AloneIsPresent", 0x00000080, WithNul("KX-1000"), 0, "KX-1000"},
     {"NameOf63CharactersShownWhole", 1, WithNul(std::string(63, 'N')), 0, QString(63, u'N')},
     {"NameWithoutNulShowsThe64Bytes", 1, std::string(64, 'N'), 0, QString(64, u'N')},
     {"NothingWrittenShowsNothing", 1, "", 0, ""},

@@ -29,7 +29,8 @@ QStringList QtPatterns(const QString& patterns)
 }
 
 // Qt reads a filter's patterns from the trailing parentheses, separated by
-// spaces; the description before them is what the combo shows.
+// spaces; with HideNameFilterDetails the combo shows the description before
+// them (runs of spaces in it collapsed to one).
 QStringList QtNameFilters(const QString& filter)
 {
     QStringList result;
@@ -72,7 +73,6 @@ QWidget* OwnerOf(CWnd* parent)
 
 struct CFileDialog::Options {
     CString initialName;
-    QString fileName;
     DWORD flags;
     QString filter;
     CWnd* parent;
@@ -81,7 +81,7 @@ struct CFileDialog::Options {
 CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
                          CWnd* parent)
     : m_options(std::make_unique<Options>(
-          Options{fileName, FromLocal(fileName), flags, FromLocal(filter), parent})),
+          Options{fileName, flags, FromLocal(filter), parent})),
       m_pathName(fileName)
 {
 }
@@ -91,6 +91,7 @@ CFileDialog::~CFileDialog() = default;
 int CFileDialog::DoModal()
 {
     const Options& options = *m_options;
+    const QString initialName = FromLocal(options.initialName);
     OpenFileDialog dialog(OwnerOf(options.parent));
     // Qt's own dialog, so that filters and results are the same on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -102,9 +103,9 @@ int CFileDialog::DoModal()
     // Patterns match regardless of case, as on the platform.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(QtNameFilters(options.filter));
-    dialog.selectFile(options.fileName);
-    if (IsWildcard(QFileInfo(options.fileName).fileName()))
-        dialog.ShowOnly(QFileInfo(options.fileName).fileName());
+    dialog.selectFile(initialName);
+    if (IsWildcard(QFileInfo(initialName).fileName()))
+        dialog.ShowOnly(QFileInfo(initialName).fileName());
 
     if (dialog.exec() != QDialog::Accepted) {
         m_pathName = options.initialName;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ namespace {
 
 constexpr const char* kInitialName = "*.kxw;*.kxv";
 constexpr const char* kFilter = "KX Waveform Files(*.kxw;*.kxv)|*.kxw;*.kxv|All Files(*.*)|*.*||";
-const QStringList kDescriptions = {"KX Waveform Files(*.kxw;*.kxv)", "All Files(*.*)"};
+// The file types as the combo shows them, one a line.
+constexpr const char* kFileTypes = "KX Waveform Files(*.kxw;*.kxv)\nAll Files(*.*)";
 
 using Names = std::set<QString>;
 const Names kWaveforms = {"a.kxw", "b.KXV"};
@@ -128,9 +130,9 @@ private:
         QStringList shown;
         for (int i = 0; i < types->count(); ++i)
             shown << types->itemText(i);
-        EXPECT_EQ(shown, kDescriptions);
+        EXPECT_EQ(shown.join(u'\n').toStdString(), kFileTypes);
         EXPECT_EQ(types->currentIndex(), 0);
-        EXPECT_EQ(NameBox()->text(), m_initialName);
+        EXPECT_EQ(NameBox()->text().toStdString(), m_initialName);
     }
 
     QLineEdit* NameBox() const { return m_dialog->findChild<QLineEdit*>("fileNameEdit"); }
@@ -213,6 +215,11 @@ struct Case {
     // What the list shows when the dialog opens.
     Names opening = kWaveforms;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const Case kCases[] = {
     {"Cancel", {}, {Cancel()}, IDCANCEL, nullptr},

@@ -18,16 +18,23 @@ struct Cursor {
         while (pos < text.size() && IsBlank(text[pos]))
             ++pos;
     }
-    // At the end of the line or of what comes before a comment.
-    bool AtEnd() const { return pos >= text.size() || text[pos] == '#'; }
+    // At the end of the text or its line, or at a comment.
+    bool AtEnd() const { return EndsAt(pos); }
     bool AtDelimiter() const { return AtEnd() || IsBlank(text[pos]); }
     // The word at the cursor, up to a blank, a comment or the end.
     std::string_view Peek() const
     {
         std::size_t end = pos;
-        while (end < text.size() && !IsBlank(text[end]) && text[end] != '#')
+        while (!EndsAt(end) && !IsBlank(text[end]))
             ++end;
         return text.substr(pos, end - pos);
+    }
+    bool EndsAt(std::size_t at) const
+    {
+        if (at >= text.size())
+            return true;
+        const char c = text[at];
+        return c == '#' || c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] == '\n'));
     }
     std::string_view Word()
     {

@@ -51,41 +51,53 @@ void Place(const Placement& place, std::uint64_t value, std::uint64_t* words)
             SetChannel(words, channels[place.width - 1 - bit]);
 }
 
+// The bytes that end a value, looked up rather than compared one by one,
+// which keeps the hot loop free of a chain of branches.
+struct DelimiterTable {
+    bool ends[256];
+    constexpr DelimiterTable() : ends()
+    {
+        ends[static_cast<unsigned char>(' ')] = ends[static_cast<unsigned char>('\t')] = true;
+        ends[static_cast<unsigned char>('#')] = ends[static_cast<unsigned char>('\n')] = true;
+    }
+};
+constexpr DelimiterTable kDelimiters;
+
 bool IsDelimiter(const char* p, const char* end)
 {
-    return p == end || *p == ' ' || *p == '\t' || *p == '#';
+    return p == end || kDelimiters.ends[static_cast<unsigned char>(*p)] ||
+           (*p == '\r' && (p + 1 == end || p[1] == '\n'));
 }
 
 // A value of at most 64 bits: exactly `width` binary digits, or 0x and up to
-// width/4 hex digits.
-bool ReadNarrowValue(Cursor& c, const Placement& place, std::uint64_t* words)
+// width/4 hex digits. The end of the value, or nullptr when it is not one.
+const char* ReadNarrowValue(const char* p, const char* end, const Placement& place,
+                            std::uint64_t* words)
 {
-    const char* p = c.text.data() + c.pos;
-    const char* end = c.text.data() + c.text.size();
     std::uint64_t value = 0;
     if (end - p > 2 && p[0] == '0' && (p[1] | 0x20) == 'x') {
         p += 2;
         const char* digits = p;
-        const char* most = p + std::min<std::ptrdiff_t>((place.width + 3) / 4, end - p);
+        const char* most = end - p < place.hexDigits ? end : p + place.hexDigits;
         for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
             value = value << 4 | static_cast<std::uint64_t>(d);
-        if (p == digits || (place.width < 64 && (value >> place.width) != 0))
-            return false;
+        // Two shifts, since one of 64 bits is undefined.
+        if (p == digits || (value >> (place.width - 1) >> 1) != 0)
+            return nullptr;
     } else {
         if (end - p < static_cast<std::ptrdiff_t>(place.width))
-            return false;
+            return nullptr;
         for (const char* last = p + place.width; p < last; ++p) {
             const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
             if (digit > 1)
-                return false;
+                return nullptr;
             value = value << 1 | digit;
         }
     }
     if (!IsDelimiter(p, end))
-        return false;
-    c.pos = static_cast<std::size_t>(p - c.text.data());
+        return nullptr;
     Place(place, value, words);
-    return true;
+    return p;
 }
 
 // A value wider than 64 bits, digit by digit into its channels.
@@ -125,6 +137,22 @@ bool ReadWideValue(Cursor& c, const Placement& place, std::uint64_t* words)
     return true;
 }
 
+// Where the line at `c`'s end (a comment, a break or the text's end) stops.
+void EndLine(const Cursor& c, VectorLine& line)
+{
+    const std::string_view& text = c.text;
+    const char* start = text.data() + c.pos;
+    const void* newline = c.pos < text.size() && *start == '\n'
+                              ? start
+                              : std::memchr(start, '\n', text.size() - c.pos);
+    if (newline == nullptr) {
+        line.length = line.next = text.size();
+        return;
+    }
+    line.next = static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
+    line.length = line.next - 1 - (line.next >= 2 && text[line.next - 2] == '\r' ? 1 : 0);
+}
+
 // A line with a fault at `c`.
 VectorLine Faulty(Fault fault, const Cursor& c, std::size_t signal = 0)
 {
@@ -146,7 +174,7 @@ VectorGrammar::VectorGrammar(const std::vector<Signal>& signals, bool stamped) :
         bool contiguous = width <= 64;
         for (std::uint32_t k = 0; contiguous && k < width; ++k)
             contiguous = ch[k] == ch[width - 1] + (width - 1 - k);
-        placements.push_back({&signal, width, contiguous, ch[width - 1]});
+        placements.push_back({&signal, width, contiguous, ch[width - 1], (width + 3) / 4});
         highest = std::max(highest, *std::max_element(ch.begin(), ch.end()));
     }
     width = highest / 8 + 1;
@@ -163,6 +191,7 @@ VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
     VectorLine line;
     if (c.AtEnd()) {
         line.blank = true;
+        EndLine(c, line);
         return line;
     }
     if (text[c.pos] >= 'A' && text[c.pos] <= 'Z')
@@ -185,20 +214,28 @@ VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
     } else if (grammar.stamps) {
         return Faulty(Fault::MissingStamp, c);
     }
+    const char* p = text.data() + c.pos;
+    const char* end = text.data() + text.size();
     for (std::size_t i = 0; i < grammar.placements.size(); ++i) {
         const Placement& place = grammar.placements[i];
-        c.SkipBlanks();
-        if (c.AtEnd())
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        c.pos = static_cast<std::size_t>(p - text.data());
+        if (p == end || *p == '#')
             return Faulty(Fault::MissingValue, c, i);
-        const std::size_t start = c.pos;
-        const bool read = place.width <= 64 ? ReadNarrowValue(c, place, words)
-                                            : ReadWideValue(c, place, words);
-        if (!read)
-            return Faulty(Fault::BadValue, Cursor{text, start}, i);
+        if (place.width <= 64) {
+            p = ReadNarrowValue(p, end, place, words);
+        } else {
+            p = ReadWideValue(c, place, words) ? text.data() + c.pos : nullptr;
+        }
+        if (p == nullptr)
+            return Faulty(Fault::BadValue, c, i);
     }
+    c.pos = static_cast<std::size_t>(p - text.data());
     c.SkipBlanks();
     if (!c.AtEnd())
         return Faulty(Fault::TrailingText, c);
+    EndLine(c, line);
     return line;
 }
 
@@ -210,24 +247,27 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
     out.stamps.clear();
     out.lines.clear();
     out.lineCount = 0;
+    // A vector line takes two bytes at least; reserved memory is not touched
+    // until used, so this costs no more than the vectors there are.
+    out.bytes.reserve((part.size() / 2 + 1) * grammar.width);
     std::vector<std::uint64_t> words(grammar.words);
-    return ForEachLine(part, [&](std::string_view text, bool tooLong) {
+    for (std::size_t pos = 0; pos < part.size();) {
+        const VectorLine line = ParseVectorLine(part.substr(pos), grammar, words.data());
         const std::uint64_t index = out.lineCount++;
-        if (tooLong)
+        if (line.fault != Fault::None || line.length > kMaxLineBytes)
             return false;
-        const VectorLine line = ParseVectorLine(text, grammar, words.data());
-        if (line.fault != Fault::None)
-            return false;
+        pos += line.next;
         if (line.blank)
-            return true;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
-        out.bytes.insert(out.bytes.end(), bytes, bytes + grammar.width);
+            continue;
+        const std::size_t used = out.bytes.size();
+        out.bytes.resize(used + grammar.width);
+        std::memcpy(out.bytes.data() + used, words.data(), grammar.width);
         if (grammar.stamps) {
             out.stamps.push_back(line.stamp);
             out.lines.push_back(index);
         }
-        return true;
-    });
+    }
+    return true;
 }
 
 }  // namespace

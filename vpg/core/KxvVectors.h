@@ -20,7 +20,8 @@ struct Placement {
     // Channels run down from the most significant bit without a gap, so the
     // value is shifted into place at once; otherwise bit by bit.
     bool contiguous;
-    std::uint32_t lowest;  // the channel of the least significant bit
+    std::uint32_t lowest;     // the channel of the least significant bit
+    std::uint32_t hexDigits;  // the most a hex value may have
 };
 
 // What a vector line of this file holds.
@@ -52,10 +53,13 @@ struct VectorLine {
     std::size_t signal = 0;   // the signal of MissingValue or BadValue
     std::uint64_t stamp = 0;  // with stamps
     std::size_t stampPos = 0;
+    std::size_t length = 0;  // of the line, without its break
+    std::size_t next = 0;    // where the next line begins
 };
 
-// Reads one line into `words` (grammar.words of them, zeroed here).
-VectorLine ParseVectorLine(std::string_view line, const VectorGrammar& grammar,
+// Reads the line that `text` begins with, up to its line break or the end
+// of `text`, into `words` (grammar.words of them, zeroed here).
+VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
                            std::uint64_t* words);
 
 // The vectors of a part of a block: cache-line aligned, since each thread

@@ -1,0 +1,268 @@
+// Start-up time and peak memory of a program against a reference one, on
+// the X display in DISPLAY (an X server of the benchmark's own, so that
+// every new top-level window is the started program's).
+//
+//   StartupBench <runs> <program> <reference>
+//
+// Each run starts the program and takes the time from just before the
+// start to the first drawing into one of its mapped top-level windows, as
+// the server's damage reports show it. Once the window has been quiet for
+// a moment the process's peak resident size (VmHWM) is read, and Esc ends
+// it. Runs of the two programs alternate, after one unmeasured start of
+// each; the medians and their ratios are printed.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kWindowTimeout = std::chrono::seconds(30);
+constexpr auto kQuietTime = std::chrono::milliseconds(300);
+constexpr auto kQuietLimit = std::chrono::seconds(3);
+constexpr auto kExitTimeout = std::chrono::seconds(10);
+
+struct Sample {
+    double milliseconds;
+    long peakKiB;
+};
+
+// Windows go away under the benchmark's feet (the program ends, Qt drops
+// helper windows); the errors that follow are expected.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+long PeakResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+class XSession {
+public:
+    XSession() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display == nullptr)
+            return;
+        XSetErrorHandler(IgnoreErrors);
+        int error = 0;
+        if (!XDamageQueryExtension(m_display, &m_damageEvent, &error)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return;
+        }
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~XSession()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    explicit operator bool() const { return m_display != nullptr; }
+
+    std::optional<Sample> Measure(const std::string& program);
+
+private:
+    // Handles the events that have arrived, waiting for at most `wait`.
+    void Pump(Clock::duration wait);
+    void Handle(const XEvent& event);
+    void SendEscape(Window window);
+    bool WaitForExit(pid_t pid);
+
+    Display* m_display;
+    int m_damageEvent = 0;
+    std::set<Window> m_mapped;
+    std::optional<Window> m_painted;
+    Clock::time_point m_paintedAt;
+    Clock::time_point m_lastDamage;
+};
+
+std::optional<Sample> XSession::Measure(const std::string& program)
+{
+    Pump(std::chrono::milliseconds(0));
+    m_mapped.clear();
+    m_painted.reset();
+
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0)
+        return std::nullopt;
+
+    while (!m_painted && Clock::now() - start < kWindowTimeout)
+        Pump(std::chrono::milliseconds(50));
+    if (!m_painted) {
+        std::fprintf(stderr, "%s: no window painted within %lld s\n", program.c_str(),
+                     static_cast<long long>(kWindowTimeout.count()));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return std::nullopt;
+    }
+    const double milliseconds = std::chrono::duration<double, std::milli>(m_paintedAt - start).count();
+
+    while (Clock::now() - m_lastDamage < kQuietTime && Clock::now() - m_paintedAt < kQuietLimit)
+        Pump(kQuietTime);
+    const long peak = PeakResidentKiB(pid);
+
+    SendEscape(*m_painted);
+    if (!WaitForExit(pid)) {
+        std::fprintf(stderr, "%s: still running %lld s after Esc\n", program.c_str(),
+                     static_cast<long long>(kExitTimeout.count()));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return std::nullopt;
+    }
+    return Sample{milliseconds, peak};
+}
+
+void XSession::Pump(Clock::duration wait)
+{
+    XFlush(m_display);
+    if (XPending(m_display) == 0) {
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+    }
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        Handle(event);
+    }
+}
+
+void XSession::Handle(const XEvent& event)
+{
+    if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(m_display)) {
+        // Watched from its creation, before it can be mapped and drawn.
+        XDamageCreate(m_display, event.xcreatewindow.window, XDamageReportNonEmpty);
+    } else if (event.type == MapNotify) {
+        m_mapped.insert(event.xmap.window);
+    } else if (event.type == UnmapNotify) {
+        m_mapped.erase(event.xunmap.window);
+    } else if (event.type == m_damageEvent + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        XDamageSubtract(m_display, damage.damage, None, None);
+        if (m_mapped.count(damage.drawable) != 0) {
+            m_lastDamage = Clock::now();
+            if (!m_painted) {
+                m_painted = damage.drawable;
+                m_paintedAt = m_lastDamage;
+            }
+        }
+    }
+}
+
+void XSession::SendEscape(Window window)
+{
+    XKeyEvent key{};
+    key.display = m_display;
+    key.window = window;
+    key.root = DefaultRootWindow(m_display);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(m_display, XK_Escape);
+    for (const int type : {KeyPress, KeyRelease}) {
+        key.type = type;
+        XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&key));
+    }
+    XFlush(m_display);
+}
+
+bool XSession::WaitForExit(pid_t pid)
+{
+    const Clock::time_point sent = Clock::now();
+    while (Clock::now() - sent < kExitTimeout) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return true;
+        Pump(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string Name(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || std::atoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: %s <runs> <program> <reference>\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const std::string programs[] = {argv[2], argv[3]};
+
+    XSession display;
+    if (!display) {
+        std::fprintf(stderr, "no X display with the DAMAGE extension in DISPLAY\n");
+        return 1;
+    }
+
+    std::map<std::string, std::vector<double>> times, peaks;
+    for (int run = 0; run <= runs; ++run) {
+        for (const std::string& program : programs) {
+            const std::optional<Sample> sample = display.Measure(program);
+            if (!sample)
+                return 1;
+            // Run 0 warms the file cache and the font cache for both.
+            if (run > 0) {
+                times[program].push_back(sample->milliseconds);
+                peaks[program].push_back(static_cast<double>(sample->peakKiB));
+            }
+        }
+    }
+
+    std::printf("Start-up to the first painted window, and peak memory; medians of %d runs each\n", runs);
+    for (const std::string& program : programs)
+        std::printf("  %-14s %8.1f ms %10.0f KiB\n", Name(program).c_str(), Median(times[program]),
+                    Median(peaks[program]));
+    const double timeRatio = Median(times[programs[0]]) / Median(times[programs[1]]);
+    const double memoryRatio = Median(peaks[programs[0]]) / Median(peaks[programs[1]]);
+    std::printf("  ratio %s / %s: time %.3f, memory %.3f (goal: at most 1.15 each)\n", Name(programs[0]).c_str(),
+                Name(programs[1]).c_str(), timeRatio, memoryRatio);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Start-up time and peak memory of the operator program against a bare Qt
+# dialog with the same controls, on an Xvfb of this run's own.
+#   sh bench/startup/run.sh <build folder>
+set -eu
+build=${1:-build}
+runs=15
+
+for program in "$build/QIRO" "$build/bench/BareDialog" "$build/bench/StartupBench"; do
+  [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
+done
+
+# The program as shipped binds the virtual pattern generator beside it.
+# Without a runtime library a box would open first and be measured in
+# place of the operator window, so fall back to the test runtime.
+if [ -e "$build/KxRun.dll" ]; then
+  echo "runtime library: $build/KxRun.dll"
+else
+  export LD_LIBRARY_PATH="$build/tests/runtimes/complete${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+  echo "runtime library: $build/tests/runtimes/complete/KxRun.dll (no $build/KxRun.dll)"
+fi
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# Xvfb picks a free display and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+tries=0
+until [ -s "$work/display" ]; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work"
+
+"$build/bench/StartupBench" "$runs" "$build/QIRO" "$build/bench/BareDialog"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "ControlIds.h"
@@ -13,38 +15,58 @@ namespace {
 
 using ::PrintTo;  // so that the cases here print as their names
 
-// Cancels every file dialog as soon as it runs, counting them.
+// Cancels every file dialog as soon as it runs, noting how it opened. It
+// changes the filter and the name box first, so that a dialog that kept
+// anything from the last click would show it.
 class FileDialogCanceller : public QObject {
 public:
     FileDialogCanceller() { qApp->installEventFilter(this); }
     ~FileDialogCanceller() override { qApp->removeEventFilter(this); }
 
-    int opened = 0;
-    int modal = 0;
+    struct Opening {
+        bool modal;
+        bool firstFilter;
+        QString nameBox;
+        bool operator==(const Opening&) const = default;
+    };
+    std::vector<Opening> openings;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
-                ++opened;
-                QTimer::singleShot(0, dialog, [this, dialog] {
-                    if (QApplication::activeModalWidget() == dialog)
-                        ++modal;
-                    dialog->reject();
-                });
-            }
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                QTimer::singleShot(0, dialog, [this, dialog] { Cancel(dialog); });
         }
         return false;
     }
+
+private:
+    void Cancel(QFileDialog* dialog)
+    {
+        auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+        const auto* filters = dialog->findChild<QComboBox*>("fileTypeCombo");
+        openings.push_back({QApplication::activeModalWidget() == dialog, filters && filters->currentIndex() == 0,
+                            nameBox ? nameBox->text() : QString()});
+        dialog->selectNameFilter(dialog->nameFilters().value(dialog->nameFilters().size() - 1));
+        if (nameBox)
+            nameBox->setText("typed in the dialog");
+        dialog->reject();
+    }
 };
+
+void PrintTo(const FileDialogCanceller::Opening& o, std::ostream* os)
+{
+    *os << (o.modal ? "modal" : "NOT modal") << (o.firstFilter ? ", first filter" : ", OTHER filter")
+        << ", name box '" << o.nameBox.toStdString() << "'";
+}
 
 enum class From { Unavailable, NoDevice, Ready, Running };
 
 struct BrowseCase {
     const char* name;
     From from;
-    int dialogs;  // opened by two clicks
+    bool offered;  // Browse enabled: each click opens the dialog
     std::string fileName;
 };
 
@@ -70,21 +92,22 @@ TEST_P(Browse, CancelledTwice)
             Click(dlg, IDC_BROWSE);
             EXPECT_EQ(TextOf(dlg, IDC_FILE_NAME), c.fileName) << "click " << click;
             EXPECT_EQ(ViewOf(dlg), before) << "click " << click;
-            // Cancel leaves the pattern: the next click starts from it again.
+            // Each click replaces whatever the field holds.
             SetText(dlg, IDC_FILE_NAME, "/waves/chosen before.kxw");
         }
         EXPECT_EQ(fake.calls, std::vector<RuntimeCall>{});
     });
-    EXPECT_EQ(canceller.opened, c.dialogs);
-    EXPECT_EQ(canceller.modal, c.dialogs);
+    using Opening = FileDialogCanceller::Opening;
+    const Opening fresh{true, true, "*.kxw;*.kxv"};
+    EXPECT_EQ(canceller.openings, (c.offered ? std::vector{fresh, fresh} : std::vector<Opening>{}));
     EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
 }
 
 const BrowseCase kBrowses[] = {
-    {"Unavailable", From::Unavailable, 2, "*.kxw;*.kxv"},
-    {"NoDevice", From::NoDevice, 2, "*.kxw;*.kxv"},
-    {"Ready", From::Ready, 2, "*.kxw;*.kxv"},
-    {"RunningOffersNoBrowse", From::Running, 0, "/waves/chosen before.kxw"},
+    {"Unavailable", From::Unavailable, true, "*.kxw;*.kxv"},
+    {"NoDevice", From::NoDevice, true, "*.kxw;*.kxv"},
+    {"Ready", From::Ready, true, "*.kxw;*.kxv"},
+    {"RunningOffersNoBrowse", From::Running, false, "/waves/chosen before.kxw"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Browse, testing::ValuesIn(kBrowses),

@@ -50,8 +50,8 @@ int CWnd::GetDlgItemText(int id, CString& text) const
         text = CString();
         return 0;
     }
-    const QByteArray bytes = TextOf(item->m_widget).toLocal8Bit();
-    text = CString(bytes.constData(), static_cast<int>(bytes.size()));
+    // Window texts are NUL-terminated: a NUL pasted into a field ends its text.
+    text = CString(TextOf(item->m_widget).toLocal8Bit().constData());
     return text.GetLength();
 }
 

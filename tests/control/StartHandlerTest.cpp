@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <climits>
@@ -200,7 +201,8 @@ TEST_P(StartFileName, KindAndPath)
             EXPECT_EQ(answerer->boxes, boxes) << "press " << press + 1;
             EXPECT_EQ(ViewOf(dlg), ReadyView(kFakeModel)) << "press " << press + 1;
         }
-        EXPECT_EQ(TextOf(dlg, IDC_FILE_NAME), c.fileName);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FILE_NAME)->Widget())->text(),
+                  QString::fromStdString(c.fileName));
     });
 }
 
@@ -217,6 +219,8 @@ const FileNameCase kFileNames[] = {
     {"TrailingBlank", "a.kxw ", std::nullopt},
     {"LongerExtension", "a.kxwv", std::nullopt},
     {"NonAsciiTail", "a.kx\xC3\xBC", std::nullopt},
+    // Pasted text may hold a NUL; the name ends there, as the window's text does.
+    {"NulEndsTheName", std::string("a\0.kxw", 6), std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, StartFileName, testing::ValuesIn(kFileNames),

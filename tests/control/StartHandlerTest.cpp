@@ -19,10 +19,12 @@ namespace {
 
 using ::PrintTo;  // so that the cases here print as their names
 
-// How the operator answers the box of a Start.
-enum class Answer { Escape, Yes, No, EscKey, CloseBox };
+// How the operator answers the box of a Start. Default: the box's escape
+// button, which is OK where OK is the only one.
+enum class Answer { Default, Yes, No, EscKey, CloseBox };
 
-// Dismisses every box without a button: with the Esc key or the close box.
+// Dismisses every box without a button, as the keyboard and the window's
+// close box do: BoxAnswerer only clicks buttons.
 class BoxCloser : public QObject {
 public:
     explicit BoxCloser(Answer way) : m_way(way) { qApp->installEventFilter(this); }
@@ -75,9 +77,9 @@ struct ResultCase {
     Outcome outcome;
 };
 
-class StartResult : public PanelTest, public testing::WithParamInterface<ResultCase> {};
+class StartOutcome : public PanelTest, public testing::WithParamInterface<ResultCase> {};
 
-TEST_P(StartResult, BoxCallsAndPanel)
+TEST_P(StartOutcome, BoxCallsAndPanel)
 {
     const ResultCase& c = GetParam();
     std::optional<BoxCloser> closer;
@@ -117,43 +119,43 @@ const BoxRecord kQuestion = YesNoBox("Warning: Use close frequency for system cl
 const BoxRecord kCritical = OkBox("Critical Error.");
 
 const ResultCase kResults[] = {
-    {"Started", 0, Answer::Escape, std::nullopt, Outcome::Running},
-    {"FileNotFound", 1, Answer::Escape, OkBox("File Not Found."), Outcome::Ready},
-    {"FileReadingError", 2, Answer::Escape, OkBox("File Reading Error."), Outcome::Ready},
-    {"FileTypeError", 3, Answer::Escape, OkBox("File Type Error or Not Support."), Outcome::Ready},
-    {"FileFormatError", 4, Answer::Escape, OkBox("File Format Error."), Outcome::Ready},
-    {"FileVersionTooOld", 5, Answer::Escape, OkBox("File Version is too old."), Outcome::Ready},
-    {"MemoryNotEnough", 6, Answer::Escape, OkBox("Memory Not Enough."), Outcome::Ready},
-    {"SignalNameConfused", 7, Answer::Escape, OkBox("Singal Name confuse in KXV file."), Outcome::Ready},
-    {"TooManyChannels", 8, Answer::Escape, OkBox("Too many channel to be defined."), Outcome::Ready},
-    {"TimeStampError", 9, Answer::Escape, OkBox("KXV Time Stamp Error."), Outcome::Ready},
-    {"TimeStampWithInterval", 10, Answer::Escape,
+    {"Started", 0, Answer::Default, std::nullopt, Outcome::Running},
+    {"FileNotFound", 1, Answer::Default, OkBox("File Not Found."), Outcome::Ready},
+    {"FileReadingError", 2, Answer::Default, OkBox("File Reading Error."), Outcome::Ready},
+    {"FileTypeError", 3, Answer::Default, OkBox("File Type Error or Not Support."), Outcome::Ready},
+    {"FileFormatError", 4, Answer::Default, OkBox("File Format Error."), Outcome::Ready},
+    {"FileVersionTooOld", 5, Answer::Default, OkBox("File Version is too old."), Outcome::Ready},
+    {"MemoryNotEnough", 6, Answer::Default, OkBox("Memory Not Enough."), Outcome::Ready},
+    {"SignalNameConfused", 7, Answer::Default, OkBox("Singal Name confuse in KXV file."), Outcome::Ready},
+    {"TooManyChannels", 8, Answer::Default, OkBox("Too many channel to be defined."), Outcome::Ready},
+    {"TimeStampError", 9, Answer::Default, OkBox("KXV Time Stamp Error."), Outcome::Ready},
+    {"TimeStampWithInterval", 10, Answer::Default,
      OkBox("Can't use Time Stamp and INTERVAL or FREQUENCY at same time."), Outcome::Ready},
-    {"NoSignalName", 11, Answer::Escape, OkBox("No Signal Name in KXV File"), Outcome::Ready},
-    {"OverMemoryDepth", 12, Answer::Escape, OkBox("Over KX hardware memory depth."), Outcome::Ready},
-    {"NoTimeStamp", 13, Answer::Escape, OkBox("No Time Stamp in Time Stamp mode."), Outcome::Ready},
-    {"ChannelNotAssigned", 14, Answer::Escape, OkBox("No channel assigned for some signal"), Outcome::Ready},
-    {"NoHardware", 99, Answer::Escape, OkBox("No Hardware"), Outcome::Ready},
+    {"NoSignalName", 11, Answer::Default, OkBox("No Signal Name in KXV File"), Outcome::Ready},
+    {"OverMemoryDepth", 12, Answer::Default, OkBox("Over KX hardware memory depth."), Outcome::Ready},
+    {"NoTimeStamp", 13, Answer::Default, OkBox("No Time Stamp in Time Stamp mode."), Outcome::Ready},
+    {"ChannelNotAssigned", 14, Answer::Default, OkBox("No channel assigned for some signal"), Outcome::Ready},
+    {"NoHardware", 99, Answer::Default, OkBox("No Hardware"), Outcome::Ready},
     {"CloseFrequencyYes", 32769, Answer::Yes, kQuestion, Outcome::Running},
     {"CloseFrequencyNo", 32769, Answer::No, kQuestion, Outcome::ReadyAfterStop},
     {"CloseFrequencyEscKey", 32769, Answer::EscKey, kQuestion, Outcome::ReadyAfterStop},
     {"CloseFrequencyCloseBox", 32769, Answer::CloseBox, kQuestion, Outcome::ReadyAfterStop},
-    {"MinusOne", -1, Answer::Escape, kCritical, Outcome::Ready},
-    {"Fifteen", 15, Answer::Escape, kCritical, Outcome::Ready},
-    {"NinetyEight", 98, Answer::Escape, kCritical, Outcome::Ready},
-    {"Hundred", 100, Answer::Escape, kCritical, Outcome::Ready},
-    {"Code32768", 32768, Answer::Escape, kCritical, Outcome::Ready},
-    {"Code32770", 32770, Answer::Escape, kCritical, Outcome::Ready},
-    {"IntMin", INT_MIN, Answer::Escape, kCritical, Outcome::Ready},
-    {"IntMax", INT_MAX, Answer::Escape, kCritical, Outcome::Ready},
+    {"MinusOne", -1, Answer::Default, kCritical, Outcome::Ready},
+    {"Fifteen", 15, Answer::Default, kCritical, Outcome::Ready},
+    {"NinetyEight", 98, Answer::Default, kCritical, Outcome::Ready},
+    {"Hundred", 100, Answer::Default, kCritical, Outcome::Ready},
+    {"Code32768", 32768, Answer::Default, kCritical, Outcome::Ready},
+    {"Code32770", 32770, Answer::Default, kCritical, Outcome::Ready},
+    {"IntMin", INT_MIN, Answer::Default, kCritical, Outcome::Ready},
+    {"IntMax", INT_MAX, Answer::Default, kCritical, Outcome::Ready},
     // Codes that equal a listed one in their low 8 or 16 bits only.
-    {"Code256", 256, Answer::Escape, kCritical, Outcome::Ready},
-    {"Code65537", 65537, Answer::Escape, kCritical, Outcome::Ready},
-    {"Code0x18001", 0x18001, Answer::Escape, kCritical, Outcome::Ready},
+    {"Code256", 256, Answer::Default, kCritical, Outcome::Ready},
+    {"Code65537", 65537, Answer::Default, kCritical, Outcome::Ready},
+    {"Code0x18001", 0x18001, Answer::Default, kCritical, Outcome::Ready},
     {"Code0xFFFF8001", static_cast<std::int32_t>(0xFFFF8001u), Answer::Yes, kCritical, Outcome::Ready},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, StartResult, testing::ValuesIn(kResults),
+INSTANTIATE_TEST_SUITE_P(Panel, StartOutcome, testing::ValuesIn(kResults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The runtime may write over the block it is given; every Start must fill

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Pattern.h"
+#include "ResultCodes.h"
 #include "Settings.h"
 #include "StartParams.h"
 

@@ -241,7 +241,7 @@ Diagnosis KxwReader::ReadVectors(std::uint16_t channels, std::uint64_t count)
         Number(static_cast<std::uint64_t>(bytes)) + " bytes of vectors from offset " + Number(start);
     if (available < bytes)
         return AtOffset(kFormatError, std::max(start, source_.Size()), expected,
-                        "end of file after " + Number(available));
+                        Number(available) + " bytes");
     if (available > bytes)
         return AtOffset(kFormatError, start + static_cast<std::uint64_t>(bytes),
                         "end of file after the vectors",

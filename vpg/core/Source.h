@@ -21,12 +21,13 @@ public:
 
 class MemorySource final : public Source {
 public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes), size_(bytes.size()) {}
     std::int64_t Read(std::uint8_t* buffer, std::size_t size) override;
-    std::uint64_t Size() const override { return bytes_.size(); }
+    std::uint64_t Size() const override { return size_; }
 
 private:
-    std::string_view bytes_;
+    std::string_view bytes_;  // what is left to read
+    std::uint64_t size_;
 };
 
 class FileSource final : public Source {

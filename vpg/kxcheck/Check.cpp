@@ -70,7 +70,8 @@ void PrintTiming(const Pattern& pattern, const ClockChoice& clock, const DeviceS
         << " asked, " << show(report.reached) << " reached, divider " << clock.divider
         << " of the " << WithUnit(static_cast<double>(shape.clockHz), kHertz)
         << " master clock, error " << error << " ppm\n";
-    out << "  pattern: " << pattern.signals.size() << " signals, " << pattern.length
+    const std::size_t signals = pattern.signals.size();
+    out << "  pattern: " << signals << (signals == 1 ? " signal, " : " signals, ") << pattern.length
         << " vectors of the memory depth " << shape.depth << "\n";
 }
 

@@ -1,0 +1,133 @@
+// KxRun.dll as the panel meets it: loaded by name, settings from the
+// environment. Each test runs in a process of its own (ctest), so setenv
+// changes no other test.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "KxRun.h"
+#include "TestFiles.h"
+
+namespace {
+
+struct KxRun {
+    void* handle = dlopen(KXRUN_PATH, RTLD_NOW | RTLD_LOCAL);
+    template <typename F>
+    F* Entry(const char* name) const
+    {
+        return reinterpret_cast<F*>(dlsym(handle, name));
+    }
+    decltype(&ukxInitEx) initEx = Entry<decltype(ukxInitEx)>("ukxInitEx");
+    decltype(&ukxGetStatus) getStatus = Entry<decltype(ukxGetStatus)>("ukxGetStatus");
+    decltype(&kxInterfaceName) interfaceName = Entry<decltype(kxInterfaceName)>("kxInterfaceName");
+    decltype(&ukxAdjVolt) adjVolt = Entry<decltype(ukxAdjVolt)>("ukxAdjVolt");
+    decltype(&ukxStart) start = Entry<decltype(ukxStart)>("ukxStart");
+    decltype(&ukxStop) stop = Entry<decltype(ukxStop)>("ukxStop");
+    decltype(&ukxShutdown) shutdown = Entry<decltype(ukxShutdown)>("ukxShutdown");
+    decltype(&ukxKeyEvent) keyEvent = Entry<decltype(ukxKeyEvent)>("ukxKeyEvent");
+};
+
+StartParams PanelParams()
+{
+    StartParams params{};
+    StoreLE32(params.level0, 5000);
+    StoreLE32(params.level1, 5000);
+    return params;
+}
+
+TEST(KxRunLibraryTest, RunsThePanelsSequence)
+{
+    setenv("KXVPG_DEVICE", "7", 1);
+    setenv("KXVPG_MODEL", "Training rig", 1);
+    const KxRun kx;
+    ASSERT_NE(kx.handle, nullptr) << dlerror();
+    ASSERT_NE(kx.keyEvent, nullptr);
+    const StartParams params = PanelParams();
+    const std::string file = vpg::test::Example("counter.kxv");
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 99);
+
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    const std::uint32_t status = kx.getStatus();
+    EXPECT_NE(status & 0xFF, 0u);
+    EXPECT_EQ(status >> 16, 7u);
+    char name[64];
+    kx.interfaceName(static_cast<std::int32_t>(status >> 16), 0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Training rig");
+    kx.adjVolt(0, 5000);
+    kx.adjVolt(1, 5000);
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
+    EXPECT_EQ(kx.stop(), 0);
+    EXPECT_EQ(kx.stop(), 0);
+    const std::string kxw = vpg::test::Example("counter.kxw");
+    EXPECT_EQ(kx.start(kxw.c_str(), kKindKxw, &params), 0);
+    kx.stop();
+    kx.shutdown();
+    EXPECT_EQ(kx.getStatus(), 0u);
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 99);
+    // Only ukxInitEx may follow a shut-down, and it takes the device again.
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
+}
+
+TEST(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
+{
+    setenv("KXVPG_DEPTH", "lots", 1);
+    const KxRun kx;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kx.initEx(0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KxRun: KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"lots\"\n");
+}
+
+TEST(KxRunLibraryTest, InitCanBeMadeToFail)
+{
+    setenv("KXVPG_INIT_FAIL", "1", 1);
+    const KxRun kx;
+    EXPECT_EQ(kx.initEx(0, 0), 0);
+    const StartParams params = PanelParams();
+    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
+}
+
+TEST(KxRunLibraryTest, NoDevicePresent)
+{
+    setenv("KXVPG_PRESENT", "0", 1);
+    const KxRun kx;
+    EXPECT_NE(kx.initEx(0, 0), 0);
+    EXPECT_EQ(kx.getStatus() & 0xFF, 0u);
+    const StartParams params = PanelParams();
+    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
+}
+
+TEST(KxRunLibraryTest, ForcesAnyResult)
+{
+    setenv("KXVPG_FORCE_RESULT", "-7", 1);
+    const KxRun kx;
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    const StartParams params = PanelParams();
+    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), -7);
+}
+
+TEST(KxRunLibraryTest, WritesNothingButTheNamedDump)
+{
+    vpg::test::ScratchDir dir;
+    const std::string vcd = dir.File("out.vcd");
+    setenv("KXVPG_OUTPUT", vcd.c_str(), 1);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const KxRun kx;
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    const StartParams params = PanelParams();
+    const std::string file = vpg::test::Fixture("close-frequency.kxv");
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 32769);
+    kx.stop();
+    kx.shutdown();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.vcd"});
+    EXPECT_NE(vpg::test::ReadText(vcd).find("$timescale 10 ns $end"), std::string::npos);
+}
+
+}  // namespace

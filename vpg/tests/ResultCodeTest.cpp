@@ -1,0 +1,178 @@
+// One fixture for each result code: what ukxStart returns for it, and what
+// kxcheck prints (the text after the file's path).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Check.h"
+#include "Device.h"
+#include "KxRun.h"
+#include "TestFiles.h"
+
+namespace vpg {
+namespace {
+
+struct CodeCase {
+    const char* name;
+    const char* file;
+    std::int32_t code;
+    const char* output;
+    std::uint64_t depth = DeviceShape{}.depth;
+    bool present = true;
+};
+
+// Names the case in test listings, not its bytes.
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
+
+
+const CodeCase kCases[] = {
+    {"Started", "start.kxv", 0,
+     ": result 0: output starts\n"
+     "  timing: INTERVAL 10 ns asked, 10 ns reached, divider 1 of the 100 MHz master clock, "
+     "error 0.000 ppm\n"
+     "  pattern: 2 signals, 4 vectors of the memory depth 1048576\n"},
+    {"StartedKxw", "start.kxw", 0,
+     ": result 0: output starts\n"
+     "  timing: FREQUENCY 25 MHz asked, 25 MHz reached, divider 4 of the 100 MHz master clock, "
+     "error 0.000 ppm\n"
+     "  pattern: 3 signals, 16 vectors of the memory depth 1048576\n"},
+    {"FileNotFound", "missing.kxv", 1,
+     ": result 1: File Not Found.\n  expected a readable file, found No such file or directory\n"},
+    {"FileUnreadable", "folder.kxv", 2,
+     ": result 2: File Reading Error.\n  expected a regular file, found a directory\n"},
+    {"WrongKind", "kxv-text.kxw", 3,
+     ": offset 0: result 3: File Type Error or Not Support.\n"
+     "  expected the KXW magic \"KXW\\x1A\", found \"KXV \"\n"},
+    {"FormatError", "bad-value.kxv", 4,
+     ":7:1: result 4: File Format Error.\n  expected 0 or 1 for CLK, found \"2\"\n"},
+    {"Truncated", "truncated.kxw", 4,
+     ": offset 126: result 4: File Format Error.\n"
+     "  expected 64 bytes of vectors from offset 63, found 63 bytes\n"},
+    {"VersionTooOld", "version-1.kxv", 5,
+     ":1:5: result 5: File Version is too old.\n  expected version 2 or newer, found version 1\n"},
+    {"VersionTooOldKxw", "version-1.kxw", 5,
+     ": offset 4: result 5: File Version is too old.\n"
+     "  expected version 2 or newer, found version 1\n"},
+    {"HostMemory", "huge.kxw", 6,
+     ": offset 8: result 6: Memory Not Enough.\n"
+     "  expected a pattern the host's memory holds, found 4398046511104 vectors of 4 bytes\n",
+     std::uint64_t{1} << 42},
+    {"SignalConflict", "duplicate-signal.kxv", 7,
+     ":4:8: result 7: Singal Name confuse in KXV file.\n"
+     "  expected a signal name not defined before, found \"CLK\", defined on line 2\n"},
+    {"ChannelBeyondDevice", "channel-beyond.kxv", 8,
+     ":4:14: result 8: Too many channel to be defined.\n"
+     "  expected a channel from 0 to 31, found channel 32\n"},
+    {"StampNotIncreasing", "stamps-backwards.kxv", 9,
+     ":6:1: result 9: KXV Time Stamp Error.\n  expected a time stamp above 5 (line 5), found 5\n"},
+    {"StampsWithFixedTiming", "stamps-and-interval.kxv", 10,
+     ":4:1: result 10: Can't use Time Stamp and INTERVAL or FREQUENCY at same time.\n"
+     "  expected TIMESTAMP alone, or INTERVAL or FREQUENCY alone, found TIMESTAMP after the "
+     "INTERVAL of line 3\n"},
+    {"NoSignal", "no-signal.kxv", 11,
+     ":3:1: result 11: No Signal Name in KXV File\n"
+     "  expected a SIGNAL definition before the first vector, found \"0\"\n"},
+    {"OverDepth", "stamp-gap.kxv", 12,
+     ":6:1: result 12: Over KX hardware memory depth.\n"
+     "  expected at most 1048576 vectors (the memory depth) with the time stamps laid onto the "
+     "clock, found time stamp 1048576, 1048576 ticks after the first\n"},
+    {"OverDepthKxw", "huge.kxw", 12,
+     ": offset 8: result 12: Over KX hardware memory depth.\n"
+     "  expected at most 1048576 vectors (the memory depth), found 4398046511104 vectors\n"},
+    {"MissingStamp", "missing-stamp.kxv", 13,
+     ":5:1: result 13: No Time Stamp in Time Stamp mode.\n"
+     "  expected @ and the vector's time stamp (TIMESTAMP on line 3), found \"0\"\n"},
+    {"SignalWithoutChannel", "signal-without-channel.kxv", 14,
+     ":3:12: result 14: No channel assigned for some signal\n"
+     "  expected the channels of DATA, found end of line\n"},
+    {"NoDevice", "start.kxv", 99,
+     ": result 99: No Hardware\n  expected a device present, found KXVPG_PRESENT=0\n",
+     DeviceShape{}.depth, false},
+    {"CloseTiming", "close-frequency.kxv", 32769,
+     ": result 32769: Warning: Use close frequency for system clock. Run(Y/N)\n"
+     "  timing: FREQUENCY 41 MHz asked, 33.3333 MHz reached, divider 3 of the 100 MHz master "
+     "clock, error -186991.870 ppm\n"
+     "  pattern: 1 signal, 2 vectors of the memory depth 1048576\n"},
+};
+
+class ResultCodeTest : public testing::TestWithParam<CodeCase> {
+protected:
+    DeviceSettings Settings() const
+    {
+        DeviceSettings settings;
+        settings.shape.depth = GetParam().depth;
+        settings.present = GetParam().present;
+        return settings;
+    }
+    std::string Path() const { return test::Fixture(GetParam().file); }
+    std::int32_t Kind() const { return *KindFromName(Path()); }
+};
+
+TEST_P(ResultCodeTest, UkxStartReturnsTheCode)
+{
+    VirtualDevice device;
+    device.Init(Settings());
+    StartParams params{};
+    EXPECT_EQ(device.Start(Path().c_str(), Kind(), &params), GetParam().code);
+    const bool runs = GetParam().code == kStarted || GetParam().code == kCloseTiming;
+    EXPECT_EQ(device.Running(), runs);
+}
+
+TEST_P(ResultCodeTest, KxcheckSaysWhereAndWhy)
+{
+    std::ostringstream out;
+    const int status = CheckFile(Path(), Kind(), Settings(), out);
+    EXPECT_EQ(out.str(), Path() + GetParam().output);
+    const int expected = GetParam().code == kStarted        ? kExitStarts
+                         : GetParam().code == kCloseTiming ? kExitWarning
+                                                           : kExitError;
+    EXPECT_EQ(status, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KxcheckTest, TakesTheKindFromTheNameAsThePanelDoes)
+{
+    EXPECT_EQ(KindFromName("a.kxw"), kKindKxw);
+    EXPECT_EQ(KindFromName("A.KXV"), kKindKxv);
+    EXPECT_EQ(KindFromName(".Kxv"), kKindKxv);
+    EXPECT_EQ(KindFromName("a.kxwv"), std::nullopt);
+    EXPECT_EQ(KindFromName("a.kxw "), std::nullopt);
+    EXPECT_EQ(KindFromName("kxw"), std::nullopt);
+}
+
+TEST(KxcheckTest, RefusesAnUnknownKindAndABadSetting)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const char* unknownKind[] = {"kxcheck", "pattern.txt"};
+    EXPECT_EQ(RunKxcheck(2, unknownKind, [](const char*) { return nullptr; }, out, err), kExitError);
+    EXPECT_NE(err.str().find("--kind"), std::string::npos);
+
+    const std::string path = test::Fixture("start.kxv");
+    const char* withFile[] = {"kxcheck", path.c_str()};
+    err.str("");
+    auto badChannels = [](const char* name) {
+        return std::string(name) == "KXVPG_CHANNELS" ? "many" : nullptr;
+    };
+    EXPECT_EQ(RunKxcheck(2, withFile, badChannels, out, err), kExitError);
+    EXPECT_EQ(err.str(),
+              "kxcheck: KXVPG_CHANNELS: expected an integer from 1 to 65536, found \"many\"\n");
+}
+
+TEST(KxcheckTest, UsesTheDeviceSettings)
+{
+    const std::string path = test::Fixture("start.kxv");
+    const char* args[] = {"kxcheck", path.c_str()};
+    auto eightChannels = [](const char* name) {
+        return std::string(name) == "KXVPG_CHANNELS" ? "8" : nullptr;
+    };
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunKxcheck(2, args, eightChannels, out, err), kExitError);
+    EXPECT_NE(out.str().find("result 8:"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace vpg

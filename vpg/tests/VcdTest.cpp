@@ -1,0 +1,143 @@
+// The dump Start writes: its header, and the pattern as sigrok-cli reads it back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Device.h"
+#include "Loader.h"
+#include "TestFiles.h"
+
+namespace vpg {
+namespace {
+
+// Starts `path` on a device that dumps to `vcd`, levels as the panel sets them.
+void StartWithDump(const std::string& path, std::int32_t kind, const std::string& vcd,
+                   const std::string& model = "KX Virtual Pattern Generator")
+{
+    DeviceSettings settings;
+    settings.outputPath = vcd;
+    settings.model = model;
+    VirtualDevice device;
+    device.Init(settings);
+    device.AdjustLevel(0, 3300);
+    device.AdjustLevel(1, 5000);
+    StartParams params{};
+    StoreLE32(params.level0, 5000);
+    StoreLE32(params.level1, 4800);
+    const std::int32_t code = device.Start(path.c_str(), kind, &params);
+    ASSERT_TRUE(code == kStarted || code == kCloseTiming) << code;
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+    char chunk[4096];
+    for (std::size_t n; pipe && (n = fread(chunk, 1, sizeof chunk, pipe.get())) > 0;)
+        output.append(chunk, n);
+    return output;
+}
+
+TEST(VcdTest, HeaderNamesTheDeviceLevelsTimescaleAndSignals)
+{
+    test::ScratchDir dir;
+    const std::string vcd = dir.File("out.vcd");
+    StartWithDump(test::Fixture("start.kxv"), 1, vcd);
+    const std::string text = test::ReadText(vcd);
+    for (const char* part : {
+             "device 0: KX Virtual Pattern Generator, 32 channels, master clock 100000000 Hz, "
+             "divider 1\n",
+             "levels set by ukxAdjVolt: level 0 3300 mV, level 1 5000 mV\n",
+             "levels in StartParams: level 0 5000 mV, level 1 4800 mV\n",
+             "$timescale 10 ns $end\n",
+             "$var wire 1 ! CLK $end\n",
+             "$var wire 1 \" DATA [7] $end\n",
+             "$var wire 1 ) DATA [0] $end\n",
+         })
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    // Four vectors of 10 ns end at 40 ns.
+    EXPECT_EQ(text.substr(text.size() - 3), "#4\n");
+}
+
+TEST(VcdTest, KeepsAModelNameFromEndingASection)
+{
+    test::ScratchDir dir;
+    const std::string vcd = dir.File("out.vcd");
+    StartWithDump(test::Fixture("start.kxv"), 1, vcd, "Rig $end 2");
+    EXPECT_NE(test::ReadText(vcd).find("device 0: Rig _end 2,"), std::string::npos);
+}
+
+struct ReadBackCase {
+    const char* name;
+    std::string path;
+    std::int32_t kind;
+    int samplesPerTick;  // the tick in units of the timescale
+};
+
+// Names the case in test listings, not its bytes.
+void PrintTo(const ReadBackCase& c, std::ostream* out) { *out << c.name; }
+
+
+class VcdReadBackTest : public testing::TestWithParam<ReadBackCase> {};
+
+// sigrok-cli's rows, one per sample, against the pattern laid onto the clock.
+TEST_P(VcdReadBackTest, SigrokReadsThePattern)
+{
+    test::ScratchDir dir;
+    const std::string vcd = dir.File("out.vcd");
+    StartWithDump(GetParam().path, GetParam().kind, vcd);
+
+    Pattern pattern;
+    ASSERT_TRUE(LoadPattern(GetParam().path.c_str(), GetParam().kind, DeviceShape{}, pattern)
+                    .diagnosis.Ok());
+    std::string names;
+    std::vector<std::uint32_t> wires;
+    for (const Signal& signal : pattern.signals)
+        for (std::size_t k = 0; k < signal.channels.size(); ++k) {
+            wires.push_back(signal.channels[k]);
+            names += (names.empty() ? "" : ", ") + signal.name;
+            if (signal.channels.size() > 1)
+                names += "[" + std::to_string(signal.channels.size() - 1 - k) + "]";
+        }
+    std::vector<std::string> expected;
+    std::uint64_t vector = 0;
+    for (std::uint64_t tick = 0; tick < pattern.length; ++tick) {
+        while (!pattern.ticks.empty() && vector + 1 < pattern.ticks.size() &&
+               pattern.ticks[vector + 1] <= tick)
+            ++vector;
+        const std::uint8_t* bits = pattern.vectors.At(pattern.ticks.empty() ? tick : vector);
+        std::string row;
+        for (std::uint32_t channel : wires)
+            row += std::string(row.empty() ? "" : ",") + (((bits[channel / 8] >> (channel % 8)) & 1) ? "1" : "0");
+        for (int i = 0; i < GetParam().samplesPerTick; ++i)
+            expected.push_back(row);
+    }
+
+    const std::string output = RunCommand("sigrok-cli -I vcd -i '" + vcd + "' -O csv 2>&1");
+    std::vector<std::string> rows;
+    std::string channels;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = output.substr(start, end - start);
+        if (line.rfind("; Channels", 0) == 0)
+            channels = line.substr(line.find(": ") + 2);
+        else if (!line.empty() && (line[0] == '0' || line[0] == '1'))
+            rows.push_back(line);
+    }
+    EXPECT_EQ(channels, names) << output.substr(0, 2000);
+    EXPECT_EQ(rows, expected) << output.substr(0, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VcdReadBackTest,
+    testing::Values(ReadBackCase{"Interval", test::Fixture("start.kxv"), 1, 1},
+                    ReadBackCase{"TimeStamps", test::Example("handshake.kxv"), 1, 1},
+                    ReadBackCase{"Kxw", test::Example("counter.kxw"), 0, 4},
+                    ReadBackCase{"CloseFrequency", test::Fixture("close-frequency.kxv"), 1, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vpg

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <climits>
@@ -157,10 +158,38 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
 
 int DialogWindow::RunModal()
 {
+    // The window exists, hidden, while it initialises, as under the dialog
+    // manager. It is placed first, so that a box shown by the initialisation
+    // is centred where the window will be: in the middle of the screen.
+    create();
+    CentreOnPrimaryScreen();
     if (m_owner.OnInitDialog())
         FocusFirstTabStop();
-    CentreOnPrimaryScreen();
     return exec();
+}
+
+bool DialogWindow::event(QEvent* event)
+{
+    // Tab and Shift+Tab move the focus on, from a disabled control too.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            const QScopedValueRollback tabbing(m_tabbing, true);
+            return QDialog::event(event);
+        }
+    }
+    return QDialog::event(event);
+}
+
+bool DialogWindow::focusNextPrevChild(bool next)
+{
+    // Qt moves the focus on from a control that gets disabled. Under the
+    // dialog manager it stays there, so that Enter is the dialog's IDOK
+    // rather than a click on whichever button Qt chose.
+    const QWidget* focus = focusWidget();
+    if (!m_tabbing && focus != nullptr && !focus->isEnabled())
+        return true;
+    return QDialog::focusNextPrevChild(next);
 }
 
 void DialogWindow::FocusFirstTabStop()
@@ -178,8 +207,11 @@ void DialogWindow::CentreOnPrimaryScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
+    // The whole window, frame included as far as the window system has told
+    // its size, with equal margins (the odd pixel on the right and below).
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
 void DialogWindow::SendCommand(UINT id)

@@ -24,6 +24,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Build(const DialogTemplate& dialogTemplate);
@@ -32,4 +34,5 @@ private:
     void CentreOnPrimaryScreen();
 
     CDialog& m_owner;
+    bool m_tabbing = false;
 };

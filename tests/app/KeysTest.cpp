@@ -1,0 +1,337 @@
+// The operator window's keyboard (Parts 2.1 and 2.2): how the dialog ends
+// (Enter, Esc, the close box), Enter and Space on a push button, the Tab
+// order, text beyond Qt's default length cap, and F1. Keys go in as the
+// window system delivers them, to the window and from there to its focus.
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ControlIds.h"
+#include "DialogHarness.h"
+#include "FakeRuntime.h"
+#include "QiroDlg.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Setup = std::function<void(CQiroDlg&)>;
+
+const Names kGetHardwareCalls = {"ukxInitEx", "ukxGetStatus", "kxInterfaceName"};
+
+void NoDevice(CQiroDlg&) {}
+
+void Unavailable(CQiroDlg& dlg)
+{
+    dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
+}
+
+void Ready(CQiroDlg& dlg)
+{
+    Click(dlg, IDC_GET_HARDWARE);
+}
+
+void Running(CQiroDlg& dlg)
+{
+    Ready(dlg);
+    SetText(dlg, IDC_FILE_NAME, "/tmp/wave.kxw");
+    Click(dlg, IDC_START);
+}
+
+// Runs the window on the fake runtime: `setup` brings the panel into a
+// state, then the runtime's log is cleared and `body` runs.
+int RunWindow(CQiroDlg& dlg, FakeRuntime& fake, const Setup& setup, const std::function<void()>& body)
+{
+    return RunModal(dlg, [&] {
+        fake.Install();
+        setup(dlg);
+        fake.Clear();
+        body();
+    });
+}
+
+// --- How the dialog ends ---------------------------------------------------
+
+struct EndingCase {
+    const char* name;
+    int focus;  // the control with the focus
+    std::function<void(CQiroDlg&)> act;
+    int result;    // what DoModal returns
+    Names calls;   // what the runtime was asked on the way
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DialogEnds : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(DialogEnds, WithTheResultOfTheKey)
+{
+    const EndingCase& c = GetParam();
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    OtherDialogCloser others(dlg);
+    FakeRuntime fake;
+    const int result = RunWindow(dlg, fake, NoDevice, [&] {
+        Item(dlg, c.focus)->setFocus();
+        c.act(dlg);
+        EXPECT_FALSE(dlg.Widget()->isVisible()) << "the dialog goes on";
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(fake.CallNames(), c.calls);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(others.closed, Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part22, DialogEnds,
+    testing::Values(
+        EndingCase{"EnterInModelName", IDC_MODEL_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Return); }, IDOK, {}},
+        EndingCase{"EnterInFileName", IDC_FILE_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Return); }, IDOK, {}},
+        EndingCase{"KeypadEnterInFileName", IDC_FILE_NAME,
+                   [](CQiroDlg& d) { Press(d, Qt::Key_Enter, Qt::KeypadModifier); }, IDOK, {}},
+        EndingCase{"EscInModelName", IDC_MODEL_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Escape); }, IDCANCEL, {}},
+        EndingCase{"EscOnGetHardware", IDC_GET_HARDWARE, [](CQiroDlg& d) { Press(d, Qt::Key_Escape); }, IDCANCEL,
+                   {}},
+        EndingCase{"CloseBox", IDC_MODEL_NAME, [](CQiroDlg& d) { d.Widget()->close(); }, IDCANCEL, {}},
+        // A button disabled while it has the focus keeps it, as under the
+        // dialog manager, and Enter there is the dialog's IDOK.
+        EndingCase{"EnterOnFocusedDisabledButton", IDC_GET_HARDWARE,
+                   [](CQiroDlg& d) {
+                       d.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
+                       Press(d, Qt::Key_Return);
+                   },
+                   IDOK, {}},
+        EndingCase{"EnterTwiceOnGetHardware", IDC_GET_HARDWARE,
+                   [](CQiroDlg& d) {
+                       Press(d, Qt::Key_Return);
+                       EXPECT_TRUE(d.Widget()->isVisible()) << "the first Enter ended the dialog";
+                       Press(d, Qt::Key_Return);
+                   },
+                   IDOK, kGetHardwareCalls}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Enter and Space on an enabled push button: its click -------------------
+
+struct ButtonKeyCase {
+    const char* name;
+    Setup setup;
+    int button;
+    Qt::Key key;
+    Names calls;
+};
+
+void PrintTo(const ButtonKeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ButtonKey : public testing::TestWithParam<ButtonKeyCase> {};
+
+TEST_P(ButtonKey, ClicksTheFocusedButtonAndTheWindowStays)
+{
+    const ButtonKeyCase& c = GetParam();
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    FakeRuntime fake;
+    RunWindow(dlg, fake, c.setup, [&] {
+        SetText(dlg, IDC_FILE_NAME, "/tmp/wave.kxw");
+        Item(dlg, c.button)->setFocus();
+        Press(dlg, c.key);
+        EXPECT_TRUE(dlg.Widget()->isVisible());
+    });
+    EXPECT_EQ(fake.CallNames(), c.calls);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part22, ButtonKey,
+    testing::Values(ButtonKeyCase{"EnterOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Return, kGetHardwareCalls},
+                    ButtonKeyCase{"SpaceOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Space, kGetHardwareCalls},
+                    ButtonKeyCase{"EnterOnStart", Ready, IDC_START, Qt::Key_Return,
+                                  {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"}},
+                    ButtonKeyCase{"EnterOnStop", Running, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
+                    ButtonKeyCase{"EnterOnShutdown", Ready, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Tab order: template order, disabled buttons skipped --------------------
+
+struct TabCase {
+    const char* name;
+    Setup setup;
+    Qt::KeyboardModifiers modifiers;  // Shift: backwards
+    std::vector<int> order;           // from Model Name round to it again
+};
+
+void PrintTo(const TabCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TabOrder : public testing::TestWithParam<TabCase> {};
+
+TEST_P(TabOrder, FollowsTheTemplateSkippingDisabledControls)
+{
+    const TabCase& c = GetParam();
+    CQiroDlg dlg;
+    FakeRuntime fake;
+    RunWindow(dlg, fake, c.setup, [&] {
+        Item(dlg, IDC_MODEL_NAME)->setFocus();
+        std::vector<int> visited = {IDC_MODEL_NAME};
+        for (std::size_t i = 1; i < c.order.size(); ++i) {
+            Press(dlg, Qt::Key_Tab, c.modifiers);
+            int id = 0;
+            for (int candidate : {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_START, IDC_STOP, IDC_SHUTDOWN,
+                                  IDC_BROWSE}) {
+                if (dlg.Widget()->focusWidget() == Item(dlg, candidate))
+                    id = candidate;
+            }
+            visited.push_back(id);
+        }
+        EXPECT_EQ(visited, c.order);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part22, TabOrder,
+    testing::Values(
+        TabCase{"NoDevice", NoDevice, Qt::NoModifier,
+                {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_BROWSE, IDC_MODEL_NAME}},
+        TabCase{"NoDeviceBackwards", NoDevice, Qt::ShiftModifier,
+                {IDC_MODEL_NAME, IDC_BROWSE, IDC_GET_HARDWARE, IDC_FILE_NAME, IDC_MODEL_NAME}},
+        TabCase{"Unavailable", Unavailable, Qt::NoModifier, {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_BROWSE, IDC_MODEL_NAME}},
+        TabCase{"Ready", Ready, Qt::NoModifier,
+                {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE, IDC_MODEL_NAME}},
+        TabCase{"Running", Running, Qt::NoModifier,
+                {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_STOP, IDC_SHUTDOWN, IDC_MODEL_NAME}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Edit fields take text of any length -------------------------------------
+
+class LongText : public testing::TestWithParam<int> {};
+
+TEST_P(LongText, IsKeptWholeAndTypedOnto)
+{
+    const int id = GetParam();
+    CQiroDlg dlg;
+    RunModal(dlg, [&] {
+        const std::string text(40000, 'x');  // Qt's default cap is 32767
+        dlg.SetDlgItemText(id, text.c_str());
+        EXPECT_EQ(TextOf(dlg, id).size(), text.size());
+
+        Item(dlg, id)->setFocus();
+        Press(dlg, Qt::Key_End);
+        QTest::keyClick(dlg.Widget()->windowHandle(), 'y');
+        EXPECT_EQ(TextOf(dlg, id), text + "y");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Part22, LongText, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME),
+                         [](const auto& info) { return info.param == IDC_MODEL_NAME ? "ModelName" : "FileName"; });
+
+// --- F1 ------------------------------------------------------------------
+
+// Stands in for the desktop's viewer of help pages.
+class HelpViewer : public QObject {
+    Q_OBJECT
+
+public:
+    HelpViewer() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~HelpViewer() override { QDesktopServices::unsetUrlHandler("file"); }
+
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// Runs `body` with the operator window as the application's main window,
+// as InitInstance has it.
+int RunAsMainWindow(CQiroDlg& dlg, const std::function<void()>& body)
+{
+    AfxGetApp()->m_pMainWnd = &dlg;
+    return RunModal(dlg, body);
+}
+
+class HelpKey : public testing::TestWithParam<int> {};
+
+TEST_P(HelpKey, AsksTheViewerForContext0x20066InThePageBesideTheProgram)
+{
+    BoxAnswerer boxes;
+    HelpViewer viewer;
+    CQiroDlg dlg;
+    RunAsMainWindow(dlg, [&] {
+        Item(dlg, GetParam())->setFocus();
+        Press(dlg, Qt::Key_F1);
+        EXPECT_TRUE(dlg.Widget()->isVisible());
+    });
+    ASSERT_EQ(viewer.opened.size(), 1u);
+    const QUrl& page = viewer.opened.front();
+    EXPECT_EQ(page.toLocalFile(), QCoreApplication::applicationFilePath() + ".html");
+    EXPECT_EQ(page.fragment(), "0x20066");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Part21, HelpKey, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE));
+
+class HelpKeyWithModifier : public testing::TestWithParam<Qt::KeyboardModifiers> {};
+
+TEST_P(HelpKeyWithModifier, DoesNothing)
+{
+    BoxAnswerer boxes;
+    HelpViewer viewer;
+    CQiroDlg dlg;
+    RunAsMainWindow(dlg, [&] {
+        Press(dlg, Qt::Key_F1, GetParam());
+        EXPECT_TRUE(dlg.Widget()->isVisible());
+    });
+    EXPECT_TRUE(viewer.opened.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Part21, HelpKeyWithModifier,
+                         testing::Values(Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                         Qt::ShiftModifier | Qt::ControlModifier));
+
+TEST(HelpKeyWithoutViewer, ShowsTheHelpFailureBoxAndTheWindowGoesOn)
+{
+    // No viewer can be started: nothing to run on the PATH, none named.
+    const QTemporaryDir emptyFolder;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyFolder.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    const int result = RunAsMainWindow(dlg, [&] {
+        Press(dlg, Qt::Key_F1);
+        EXPECT_TRUE(dlg.Widget()->isVisible());
+        EXPECT_EQ(dlg.Widget()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
+        Press(dlg, Qt::Key_Escape);
+    });
+    qputenv("PATH", path);
+
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const BoxRecord& box = boxes.boxes.front();
+    EXPECT_EQ(box.text, "Failed to launch help.");
+    EXPECT_EQ(box.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());
+    EXPECT_EQ(box.buttons, Names{"OK"});
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+}
+
+}  // namespace
+
+#include "KeysTest.moc"

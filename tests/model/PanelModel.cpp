@@ -86,6 +86,23 @@ std::string NameInBuffer(const std::string& written)
 
 }  // namespace
 
+PanelModel::PanelModel(std::string waveformFolder, bool runtimeLoads)
+    : m_folder(std::move(waveformFolder)), m_runtimeLoads(runtimeLoads)
+{
+}
+
+// The window opens in NoDevice; a runtime library that fails to load is
+// reported over it, and then Get Hardware goes off for good.
+Outcome PanelModel::Open()
+{
+    Outcome outcome;
+    if (!m_runtimeLoads) {
+        Box(outcome, "Can NOT Load KXRUN.DLL", {"OK"}, true);
+        m_state = State::Unavailable;
+    }
+    return outcome;
+}
+
 Outcome PanelModel::Apply(const Step& step)
 {
     Outcome outcome;
@@ -186,7 +203,7 @@ void PanelModel::Browse(const Step& step, Outcome& outcome)
     m_fileName = step.text.empty() ? kWaveformPattern : m_folder + "/" + step.text;
 }
 
-void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons) const
+void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons, bool errorIcon) const
 {
-    outcome.boxes.push_back(ExpectedBox{std::move(text), std::move(buttons), View()});
+    outcome.boxes.push_back(ExpectedBox{std::move(text), std::move(buttons), errorIcon, View()});
 }

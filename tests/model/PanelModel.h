@@ -14,6 +14,7 @@
 struct ExpectedBox {
     std::string text;
     std::vector<std::string> buttons;
+    bool errorIcon;
     PanelView whileOpen;
 };
 
@@ -27,9 +28,12 @@ class PanelModel {
 public:
     enum class State { Unavailable, NoDevice, Ready, Running };
 
-    // `waveformFolder`: where Browse picks its files.
-    explicit PanelModel(std::string waveformFolder) : m_folder(std::move(waveformFolder)) {}
+    // `waveformFolder`: where Browse picks its files. `runtimeLoads`:
+    // whether the window will find its runtime library.
+    PanelModel(std::string waveformFolder, bool runtimeLoads);
 
+    // What opening the window shows; then Apply for each step.
+    Outcome Open();
     Outcome Apply(const Step& step);
 
     PanelView View() const;
@@ -41,9 +45,10 @@ private:
     void Stop(Outcome& outcome);
     void Shutdown(Outcome& outcome);
     void Browse(const Step& step, Outcome& outcome);
-    void Box(Outcome& outcome, std::string text, std::vector<std::string> buttons) const;
+    void Box(Outcome& outcome, std::string text, std::vector<std::string> buttons, bool errorIcon = false) const;
 
     std::string m_folder;
+    bool m_runtimeLoads;
     State m_state = State::NoDevice;
     std::string m_modelName;
     std::string m_fileName;

@@ -5,6 +5,9 @@
 // A failing walk is shortened by leaving steps out and replaying, and the
 // shortest sequence that still fails is printed with its seed. One seed
 // alone runs with QIRO_MODEL_SEED=<seed>.
+//
+// The program runs as built beside the test runtime library, and once more
+// as a copy in a folder without one, so that its window opens Unavailable.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -28,15 +32,28 @@
 
 namespace {
 
-constexpr std::uint32_t kWalks = 10;
 constexpr int kStepsPerWalk = 2000;
+// Without a runtime only Browse and typing change anything: fewer walks.
+constexpr std::uint32_t kWalks = 10;
+constexpr std::uint32_t kWalksWithoutRuntime = 2;
+
+// Asked before Qt starts, while the tests are being listed.
+std::filesystem::path ProgramFile()
+{
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+bool RuntimeBesideProgram()
+{
+    return std::filesystem::exists(ProgramFile().parent_path() / "KxRun.dll");
+}
 
 std::vector<std::uint32_t> Seeds()
 {
     if (const char* seed = std::getenv("QIRO_MODEL_SEED"))
         return {static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0))};
     std::vector<std::uint32_t> seeds;
-    for (std::uint32_t seed = 1; seed <= kWalks; ++seed)
+    for (std::uint32_t seed = 1; seed <= (RuntimeBesideProgram() ? kWalks : kWalksWithoutRuntime); ++seed)
         seeds.push_back(seed);
     return seeds;
 }
@@ -44,7 +61,7 @@ std::vector<std::uint32_t> Seeds()
 // Every box's title: the program file's name without its extension.
 std::string ProgramName()
 {
-    return std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()).stem().string();
+    return ProgramFile().stem().string();
 }
 
 bool IsWaveformName(const QString& name)
@@ -162,18 +179,23 @@ std::string Differences(CWnd& window, const PanelModel& model, const Outcome& ex
         text += "  runtime calls: expected" + Describe(expected.calls) + "\n    got" + Describe(calls) + "\n";
     bool boxesAgree = boxes.size() == expected.boxes.size();
     for (std::size_t i = 0; boxesAgree && i < boxes.size(); ++i) {
-        boxesAgree = boxes[i].title == ProgramName() && boxes[i].icon == QMessageBox::NoIcon &&
+        const QMessageBox::Icon icon = expected.boxes[i].errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon;
+        boxesAgree = boxes[i].title == ProgramName() && boxes[i].icon == icon &&
                      boxes[i].text == expected.boxes[i].text && boxes[i].buttons == expected.boxes[i].buttons &&
                      viewsWhileOpen[i] == expected.boxes[i].whileOpen;
     }
     if (!boxesAgree) {
         text += "  boxes: expected";
         for (const ExpectedBox& box : expected.boxes)
-            text += "\n      " + Describe(box.text, box.buttons) + " over " + Describe(box.whileOpen);
+            text += "\n      " + std::string(box.errorIcon ? "error icon, " : "") + Describe(box.text, box.buttons) +
+                    " over " + Describe(box.whileOpen);
         text += expected.boxes.empty() ? " none\n    got" : "\n    got";
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            text += "\n      title " + Quoted(boxes[i].title) + (boxes[i].icon == QMessageBox::NoIcon ? "" : ", an icon,") +
-                    " " + Describe(boxes[i].text, boxes[i].buttons) + " over " + Describe(viewsWhileOpen[i]);
+            text += "\n      title " + Quoted(boxes[i].title) +
+                    (boxes[i].icon == QMessageBox::NoIcon           ? ", "
+                     : boxes[i].icon == QMessageBox::Critical ? ", error icon, "
+                                                              : ", another icon, ") +
+                    Describe(boxes[i].text, boxes[i].buttons) + " over " + Describe(viewsWhileOpen[i]);
         text += boxes.empty() ? " none\n" : "\n";
     }
     if (fileDialogs.opened != expected.fileDialogs)
@@ -205,19 +227,20 @@ void Perform(CWnd& window, const Step& step)
 }
 
 struct Mismatch {
-    std::size_t step;  // index of the step after which they differed
+    std::size_t stepsRun;  // 0: they differed when the window opened
     std::string differences;
 };
 
-// Runs `steps` in a fresh operator window, stopping at the first step
-// after which window and model disagree.
+// Opens a fresh operator window and runs `steps` in it, stopping at the
+// first step after which window and model disagree.
 std::optional<Mismatch> RunWalk(const std::vector<Step>& steps, const QString& folder)
 {
     BoxAnswerer boxes;
     FileDialogAnswerer fileDialogs(folder);
     CQiroDlg dlg;
     FakeRuntime fake;
-    PanelModel model(folder.toStdString());
+    PanelModel model(folder.toStdString(), RuntimeBesideProgram());
+    const Outcome opening = model.Open();
 
     const Step* current = nullptr;
     std::vector<PanelView> viewsWhileOpen;
@@ -230,6 +253,11 @@ std::optional<Mismatch> RunWalk(const std::vector<Step>& steps, const QString& f
     std::optional<Mismatch> mismatch;
     RunModal(dlg, [&] {
         fake.Install();
+        std::string differences = Differences(dlg, model, opening, {}, boxes.boxes, viewsWhileOpen, fileDialogs);
+        if (!differences.empty()) {
+            mismatch = Mismatch{0, std::move(differences)};
+            return;
+        }
         for (std::size_t i = 0; i < steps.size(); ++i) {
             current = &steps[i];
             fake.script = current->script;
@@ -242,10 +270,9 @@ std::optional<Mismatch> RunWalk(const std::vector<Step>& steps, const QString& f
 
             Perform(dlg, *current);
             const Outcome expected = model.Apply(*current);
-            std::string differences =
-                Differences(dlg, model, expected, fake.calls, boxes.boxes, viewsWhileOpen, fileDialogs);
+            differences = Differences(dlg, model, expected, fake.calls, boxes.boxes, viewsWhileOpen, fileDialogs);
             if (!differences.empty()) {
-                mismatch = Mismatch{i, std::move(differences)};
+                mismatch = Mismatch{i + 1, std::move(differences)};
                 return;
             }
         }
@@ -257,14 +284,14 @@ std::optional<Mismatch> RunWalk(const std::vector<Step>& steps, const QString& f
 // fails, and ends each candidate at its failing step.
 std::vector<Step> Shortest(std::vector<Step> steps, const Mismatch& first, const QString& folder)
 {
-    steps.resize(first.step + 1);
+    steps.resize(first.stepsRun);
     for (std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);; chunk /= 2) {
         for (std::size_t start = 0; start < steps.size() && steps.size() > 1;) {
             std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(start));
             candidate.insert(candidate.end(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, steps.size())),
                              steps.end());
             if (const std::optional<Mismatch> mismatch = RunWalk(candidate, folder)) {
-                candidate.resize(mismatch->step + 1);
+                candidate.resize(mismatch->stepsRun);
                 steps = std::move(candidate);
             } else {
                 start += chunk;
@@ -302,13 +329,16 @@ TEST_P(PanelWalk, FollowsTheModel)
     const std::vector<Step> shortest = Shortest(walk, *mismatch, m_folder);
     const std::optional<Mismatch> last = RunWalk(shortest, m_folder);
     std::ostringstream report;
-    report << "seed " << seed << ": window and model part after step " << mismatch->step + 1 << " of "
-           << walk.size() << ":\n"
+    report << "seed " << seed << ": window and model part "
+           << (mismatch->stepsRun == 0 ? std::string("when the window opens")
+                                       : "after step " + std::to_string(mismatch->stepsRun) + " of " +
+                                             std::to_string(walk.size()))
+           << ":\n"
            << mismatch->differences << "shortest failing sequence, " << shortest.size() << " steps:\n";
     for (std::size_t i = 0; i < shortest.size(); ++i)
         report << "  " << i + 1 << ". " << Describe(shortest[i]) << "\n";
     report << (last ? last->differences : std::string("  (passes when replayed alone)\n"))
-           << "replay: QIRO_MODEL_SEED=" << seed << " " << QCoreApplication::applicationFilePath().toStdString();
+           << "replay: QIRO_MODEL_SEED=" << seed << " " << ProgramFile().string();
     ADD_FAILURE() << report.str();
 }
 

@@ -1,5 +1,6 @@
 #include "LineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vpg {
@@ -8,16 +9,17 @@ namespace {
 constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
 }
 
-LineReader::LineReader(Source& source) : source_(source)
+LineReader::LineReader(Source& source)
+    : source_(source), capacity_(std::min<std::uint64_t>(kBufferBytes, source.Size() + 1))
 {
     // Not value-initialised: only the bytes read are ever touched.
-    buffers_[0].reset(new char[kBufferBytes]);
+    buffers_[0].reset(new char[capacity_]);
 }
 
 bool LineReader::Read()
 {
     const std::int64_t count =
-        source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), kBufferBytes - end_);
+        source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), capacity_ - end_);
     if (count < 0)
         failed_ = true;
     else if (count == 0)
@@ -41,7 +43,7 @@ bool LineReader::SwitchAndRefill()
 {
     const int other = 1 - current_;
     if (!buffers_[other])
-        buffers_[other].reset(new char[kBufferBytes]);
+        buffers_[other].reset(new char[capacity_]);
     std::memcpy(buffers_[other].get(), Buffer() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;

@@ -36,6 +36,8 @@ private:
     char* Buffer() { return buffers_[current_].get(); }
 
     Source& source_;
+    // No more than the source holds: what it holds more while read is not read.
+    std::size_t capacity_;
     std::unique_ptr<char[]> buffers_[2];
     int current_ = 0;
     std::size_t begin_ = 0;

@@ -1,0 +1,18 @@
+// libFuzzer target: any bytes through the KXV reader end in a result code.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "KxvReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vpg::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+    vpg::Pattern pattern;
+    const vpg::Diagnosis d = vpg::ReadKxv(source, vpg::DeviceShape{}, pattern);
+    const bool known = d.code == vpg::kStarted || d.code == vpg::kFileUnreadable ||
+                       (d.code >= vpg::kWrongKind && d.code <= vpg::kSignalWithoutChannel);
+    if (!known || (d.Ok() && pattern.length == 0))
+        std::abort();
+    return 0;
+}

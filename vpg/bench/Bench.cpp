@@ -58,49 +58,39 @@ void WriteKxv(const std::string& path)
     }
 }
 
+// Streamed like WriteKxv, so that the benchmark stays small itself: a
+// child's peak memory includes its parent's at the time it was started.
 void WriteKxw(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes(vpg::kKxwHeaderBytes, 0);
-    auto put = [&bytes](std::size_t at, std::uint64_t value, int count) {
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&out](std::uint64_t value, int count) {
         for (int i = 0; i < count; ++i)
-            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+            out.put(static_cast<char>(value >> (8 * i)));
     };
-    std::copy(std::begin(vpg::kKxwMagic), std::end(vpg::kKxwMagic), bytes.begin());
-    put(4, vpg::kKxwVersion, 2);
-    put(6, 32, 2);
-    put(8, kDepth, 8);
-    put(16, 0, 1);
-    put(18, 4, 2);
-    put(24, 10'000'000, 8);  // 10 ns in femtoseconds
-    const struct {
-        const char* name;
-        std::vector<std::uint16_t> channels;
-    } signals[] = {{"CLK", {0}}, {"EN", {1}}, {"ADDR", {}}, {"DATA", {}}};
-    for (const auto& s : signals) {
-        std::vector<std::uint16_t> channels = s.channels;
-        if (std::string(s.name) == "ADDR")
-            for (int c = 13; c >= 2; --c)
-                channels.push_back(static_cast<std::uint16_t>(c));
-        if (std::string(s.name) == "DATA")
-            for (int c = 31; c >= 16; --c)
-                channels.push_back(static_cast<std::uint16_t>(c));
-        bytes.push_back(static_cast<std::uint8_t>(std::string(s.name).size()));
-        bytes.insert(bytes.end(), s.name, s.name + std::string(s.name).size());
-        bytes.push_back(static_cast<std::uint8_t>(channels.size()));
-        bytes.push_back(0);
-        for (std::uint16_t c : channels) {
-            bytes.push_back(static_cast<std::uint8_t>(c));
-            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-        }
-    }
+    out.write(vpg::kKxwMagic, 4);
+    put(vpg::kKxwVersion, 2);
+    put(32, 2);
+    put(kDepth, 8);
+    put(0, 1);  // INTERVAL
+    put(0, 1);
+    put(4, 2);  // signals
+    put(0, 4);
+    put(10'000'000, 8);  // 10 ns in femtoseconds
+    auto signal = [&](const char* name, int high, int low) {
+        const std::string text(name);
+        put(text.size(), 1);
+        out << text;
+        put(high - low + 1, 2);
+        for (int c = high; c >= low; --c)
+            put(c, 2);
+    };
+    signal("CLK", 0, 0);
+    signal("EN", 1, 1);
+    signal("ADDR", 13, 2);
+    signal("DATA", 31, 16);
     Rig rig;
-    for (std::uint64_t i = 0; i < kDepth; ++i) {
-        const std::uint32_t v = VectorBits(i, rig);
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    for (std::uint64_t i = 0; i < kDepth; ++i)
+        put(VectorBits(i, rig), 4);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -182,8 +172,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vpg_bench KXCHECK\n");
         return 2;
     }
-    char dirTemplate[] = "/tmp/vpg-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
+    // Beside kxcheck, in the build directory: a scratch place of this run's own.
+    std::string dirTemplate =
+        (std::filesystem::path(argv[1]).parent_path() / "vpg-bench-XXXXXX").string();
+    const std::string dir = mkdtemp(dirTemplate.data());
     const std::string kxv = dir + "/bench.kxv";
     const std::string kxw = dir + "/bench.kxw";
     WriteKxv(kxv);
@@ -192,10 +184,11 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(kDepth),
                 static_cast<unsigned long long>(std::filesystem::file_size(kxv)),
                 static_cast<unsigned long long>(std::filesystem::file_size(kxw)));
-    bool within = CompareSpeed("KXV", kxv, kKindKxv, {"wc", "-l", kxv}, 3);
-    within &= CompareSpeed("KXW", kxw, kKindKxw, {"cat", kxw}, 2);
-    within &= CompareMemory("KXV", argv[1], kxv);
+    // Memory first, while this process is still small.
+    bool within = CompareMemory("KXV", argv[1], kxv);
     within &= CompareMemory("KXW", argv[1], kxw);
+    within &= CompareSpeed("KXV", kxv, kKindKxv, {"wc", "-l", kxv}, 3);
+    within &= CompareSpeed("KXW", kxw, kKindKxw, {"cat", kxw}, 2);
     std::filesystem::remove_all(dir);
     std::printf(within ? "all within bounds\n" : "OUT OF BOUNDS\n");
     return within ? 0 : 1;

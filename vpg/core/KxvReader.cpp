@@ -405,7 +405,7 @@ bool KxvReader::StoreParts(const std::vector<PartVectors>& parts)
     std::uint64_t first = firstStamp_;
     std::uint64_t last = lastStamp_;
     for (const PartVectors& part : parts) {
-        const std::uint64_t count = part.bytes.size() / grammar_->width;
+        const std::uint64_t count = part.used / grammar_->width;
         if (!grammar_->stamps) {
             have += count;
             if (have > shape_.depth)
@@ -430,7 +430,7 @@ bool KxvReader::StoreParts(const std::vector<PartVectors>& parts)
             lastStamp_ = part.stamps[i];
             lastStampLine_ = line_ + part.lines[i] + 1;
         }
-        Store(part.bytes.data(), part.bytes.size() / grammar_->width);
+        Store(part.bytes.get(), part.used / grammar_->width);
         line_ += part.lineCount;
     }
     return true;

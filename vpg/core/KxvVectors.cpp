@@ -178,6 +178,8 @@ VectorGrammar::VectorGrammar(const std::vector<Signal>& signals, bool stamped) :
         highest = std::max(highest, *std::max_element(ch.begin(), ch.end()));
     }
     width = highest / 8 + 1;
+    plain = !stamped && std::all_of(placements.begin(), placements.end(),
+                                    [](const Placement& p) { return p.contiguous; });
     // One word more: a contiguous value may spill into the next word.
     words = highest / 64 + 2;
 }
@@ -241,27 +243,88 @@ VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
 
 namespace {
 
+// The common line, its values one space apart and a bare LF at its end, in
+// a loop without the general grammar's branches: the bytes it took, or 0 to
+// leave the line to ParseVectorLine. What it takes, ParseVectorLine takes
+// the same way.
+std::size_t ReadPlainLine(const char* p, const char* end, const VectorGrammar& grammar,
+                          std::uint64_t* words)
+{
+    const char* start = p;
+    for (std::size_t w = 0; w < grammar.words; ++w)
+        words[w] = 0;
+    for (std::size_t i = 0; i < grammar.placements.size(); ++i) {
+        const Placement& place = grammar.placements[i];
+        if (i > 0) {
+            if (p == end || *p != ' ')
+                return 0;
+            ++p;
+        }
+        std::uint64_t value = 0;
+        if (place.width == 1) {
+            const unsigned digit = p == end ? 2 : static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 1)
+                return 0;
+            value = digit;
+            ++p;
+        } else if (end - p > 2 && p[0] == '0' && p[1] == 'x') {
+            p += 2;
+            const char* most = end - p < place.hexDigits ? end : p + place.hexDigits;
+            const char* digits = p;
+            for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
+                value = value << 4 | static_cast<std::uint64_t>(d);
+            if (p == digits || (value >> (place.width - 1) >> 1) != 0)
+                return 0;
+        } else {
+            return 0;
+        }
+        const std::uint32_t shift = place.lowest & 63;
+        words[place.lowest >> 6] |= value << shift;
+        if (shift + place.width > 64)
+            words[(place.lowest >> 6) + 1] |= value >> (64 - shift);
+    }
+    if (p == end || *p != '\n')
+        return 0;
+    return static_cast<std::size_t>(p + 1 - start);
+}
+
 bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors& out)
 {
-    out.bytes.clear();
     out.stamps.clear();
     out.lines.clear();
     out.lineCount = 0;
-    // A vector line takes two bytes at least; reserved memory is not touched
-    // until used, so this costs no more than the vectors there are.
-    out.bytes.reserve((part.size() / 2 + 1) * grammar.width);
+    out.used = 0;
+    // A vector line takes two bytes at least; a word more lets a narrow
+    // vector be copied as one whole word.
+    const std::size_t most = (part.size() / 2 + 1) * grammar.width + sizeof(std::uint64_t);
+    if (out.capacity < most) {
+        out.bytes.reset(new std::uint8_t[most]);
+        out.capacity = most;
+    }
     std::vector<std::uint64_t> words(grammar.words);
+    const char* end = part.data() + part.size();
     for (std::size_t pos = 0; pos < part.size();) {
+        ++out.lineCount;
+        if (grammar.plain) {
+            if (const std::size_t taken = ReadPlainLine(part.data() + pos, end, grammar, words.data())) {
+                if (grammar.width <= sizeof(std::uint64_t))
+                    std::memcpy(out.bytes.get() + out.used, words.data(), sizeof(std::uint64_t));
+                else
+                    std::memcpy(out.bytes.get() + out.used, words.data(), grammar.width);
+                out.used += grammar.width;
+                pos += taken;
+                continue;
+            }
+        }
         const VectorLine line = ParseVectorLine(part.substr(pos), grammar, words.data());
-        const std::uint64_t index = out.lineCount++;
+        const std::uint64_t index = out.lineCount - 1;
         if (line.fault != Fault::None || line.length > kMaxLineBytes)
             return false;
         pos += line.next;
         if (line.blank)
             continue;
-        const std::size_t used = out.bytes.size();
-        out.bytes.resize(used + grammar.width);
-        std::memcpy(out.bytes.data() + used, words.data(), grammar.width);
+        std::memcpy(out.bytes.get() + out.used, words.data(), grammar.width);
+        out.used += grammar.width;
         if (grammar.stamps) {
             out.stamps.push_back(line.stamp);
             out.lines.push_back(index);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -30,6 +31,9 @@ struct VectorGrammar {
     bool stamps = false;     // TIMESTAMP mode: each vector begins with @stamp
     std::size_t width = 1;   // bytes of a packed vector
     std::size_t words = 1;   // 64-bit words a vector is put together in
+    // No stamps and every signal contiguous and at most 64 channels: lines
+    // written plainly take the fast path.
+    bool plain = false;
 
     explicit VectorGrammar(const std::vector<Signal>& signals, bool stamped);
 };
@@ -65,7 +69,11 @@ VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
 // The vectors of a part of a block: cache-line aligned, since each thread
 // writes its own line by line.
 struct alignas(64) PartVectors {
-    std::vector<std::uint8_t> bytes;    // packed vectors, one after another
+    // Packed vectors, one after another; room for the most a part can hold,
+    // not initialised, so that only the memory used is touched.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
     std::vector<std::uint64_t> stamps;  // with stamps
     std::vector<std::uint64_t> lines;   // with stamps: the part's line (from 0) of each
     std::uint64_t lineCount = 0;

@@ -69,6 +69,13 @@ class InstalledLayout(unittest.TestCase):
         self.assertEqual(os.readlink(command), "../lib/qiro/QIRO")
         self.assertTrue(os.path.samefile(command, os.path.join(self.program_dir, "QIRO")))
 
+    def test_every_command_has_a_manual_page(self):
+        commands = sorted(os.listdir(os.path.join(self.prefix, "bin")))
+        self.assertEqual(commands, ["QIRO", "kxcheck"])
+        for command in commands:
+            with self.subTest(command=command):
+                self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "man", "man1", command + ".1.gz")))
+
     def test_help_page_opens_at_the_windows_context(self):
         with open(os.path.join(self.program_dir, "QIRO.html"), encoding="utf-8") as page_file:
             page = page_file.read()

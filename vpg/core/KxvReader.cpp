@@ -350,14 +350,9 @@ bool KxvReader::ReadVectors()
 {
     // Below this a block is read faster than threads start.
     constexpr std::size_t kParallelBytes = 256 * 1024;
-    std::string_view parsing;  // the block being parsed in parallel, if any
     for (;;) {
         std::string_view block;
-        const LineReader::Status status = lines_.NextBlock(block);
-        if (!parsing.empty() && !FinishBlock(parsing))
-            return false;
-        parsing = {};
-        switch (status) {
+        switch (lines_.NextBlock(block)) {
         case LineReader::Status::End:
             return Finish();
         case LineReader::Status::TooLong:
@@ -369,12 +364,12 @@ bool KxvReader::ReadVectors()
         case LineReader::Status::Line:
             break;
         }
-        if (threads_ > 1 && block.size() >= kParallelBytes) {
+        const bool parallel = threads_ > 1 && block.size() >= kParallelBytes;
+        if (parallel)
             parallel_.Start(block, *grammar_, threads_);
-            parsing = block;
-        } else if (!ReadLines(block)) {
+        lines_.Prefetch();
+        if (!(parallel ? FinishBlock(block) : ReadLines(block)))
             return false;
-        }
     }
 }
 

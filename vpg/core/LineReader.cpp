@@ -87,8 +87,16 @@ LineReader::Status LineReader::Next(std::string_view& line)
     }
 }
 
+void LineReader::Prefetch()
+{
+    if (!atEnd_ && !failed_)
+        filler_ = std::jthread([this] { SwitchAndRefill(); });
+}
+
 LineReader::Status LineReader::NextBlock(std::string_view& block)
 {
+    if (filler_.joinable())
+        filler_.join();
     for (;;) {
         const char* start = Buffer() + begin_;
         const void* last = memrchr(start, '\n', end_ - begin_);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "Source.h"
 
@@ -21,9 +22,11 @@ public:
     Status Next(std::string_view& line);
     // The whole lines the buffer holds, with their line breaks (the last
     // line of the file may lack one); Number does not count them. A block
-    // stays valid until the call after the next, so that it can be parsed
-    // while the next one is read.
+    // stays valid until the next call.
     Status NextBlock(std::string_view& block);
+    // Starts reading what follows the last block into the other buffer, on
+    // a thread of its own, while the caller works on the block.
+    void Prefetch();
     // The number of the line Next returned last, from 1.
     std::uint64_t Number() const { return number_; }
 
@@ -45,6 +48,7 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
     std::uint64_t number_ = 0;
+    std::jthread filler_;  // last, so that it is joined before the buffers go
 };
 
 }  // namespace vpg

@@ -8,7 +8,8 @@ packages="cmake make g++ pkg-config qt6-base-dev libgl-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  sigrok-cli gcovr libxdamage-dev"
+  sigrok-cli gcovr libxdamage-dev
+  desktop-file-utils appstream dpkg-dev file"
 
 missing=""
 for p in $packages; do

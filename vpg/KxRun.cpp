@@ -20,7 +20,8 @@ extern "C" {
 
 std::int32_t KXAPI ukxInitEx(std::int32_t, std::int32_t)
 {
-    const vpg::SettingsOrError read = vpg::ReadSettings([](const char* name) { return std::getenv(name); });
+    const vpg::SettingsOrError read =
+        vpg::ReadSettings([](const char* name) { return std::getenv(name); });
     if (!read.settings) {
         std::fprintf(stderr, "KxRun: %s\n", read.error.c_str());
         Device().Release();
@@ -34,7 +35,10 @@ std::int32_t KXAPI ukxInitEx(std::int32_t, std::int32_t)
     return 1;
 }
 
-std::uint32_t KXAPI ukxGetStatus() { return Device().Status(); }
+std::uint32_t KXAPI ukxGetStatus()
+{
+    return Device().Status();
+}
 
 std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t, std::int32_t, char* buffer,
                                    std::int32_t size)
@@ -52,7 +56,10 @@ std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartPara
     return Device().Start(path, kind, params);
 }
 
-std::int32_t KXAPI ukxStop() { return Device().Stop(); }
+std::int32_t KXAPI ukxStop()
+{
+    return Device().Stop();
+}
 
 std::int32_t KXAPI ukxShutdown()
 {
@@ -61,6 +68,9 @@ std::int32_t KXAPI ukxShutdown()
 }
 
 // The virtual device has no front panel: a key changes nothing.
-std::int32_t KXAPI ukxKeyEvent(std::int32_t) { return 0; }
+std::int32_t KXAPI ukxKeyEvent(std::int32_t)
+{
+    return 0;
+}
 
 }  // extern "C"

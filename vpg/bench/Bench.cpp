@@ -128,7 +128,8 @@ double LoadSeconds(const std::string& path, std::int32_t kind)
 {
     vpg::Pattern pattern;
     const auto start = Clock::now();
-    const vpg::LoadOutcome outcome = vpg::LoadPattern(path.c_str(), kind, vpg::DeviceShape{}, pattern);
+    const vpg::LoadOutcome outcome =
+        vpg::LoadPattern(path.c_str(), kind, vpg::DeviceShape{}, pattern);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (outcome.Code() != vpg::kStarted || pattern.length != kDepth) {
         std::fprintf(stderr, "%s: result %d, %llu vectors\n", path.c_str(), outcome.Code(),
@@ -159,7 +160,8 @@ bool CompareMemory(const char* what, const std::string& kxcheck, const std::stri
     const ChildRun run = RunChild({kxcheck, path});
     const double peak = run.maxRssKiB / 1024.0;
     const double bound = 1.25 * kPackedBytes / (1024.0 * 1024.0) + 16;
-    std::printf("%s peak memory of kxcheck %.1f MiB, bound %.1f MiB (packed pattern %.1f MiB): ratio %.2f\n",
+    std::printf("%s peak memory of kxcheck %.1f MiB, bound %.1f MiB (packed pattern %.1f MiB): "
+                "ratio %.2f\n",
                 what, peak, bound, kPackedBytes / (1024.0 * 1024.0), peak / bound);
     return run.status == 0 && peak <= bound;
 }

@@ -26,15 +26,15 @@ struct Diagnosis {
 inline Diagnosis AtLine(std::int32_t code, std::uint64_t line, std::uint64_t column,
                         std::string expected, std::string found)
 {
-    return {code, Diagnosis::Place::LineColumn, line, column, 0, std::move(expected),
-            std::move(found)};
+    return {
+        code, Diagnosis::Place::LineColumn, line, column, 0, std::move(expected), std::move(found)};
 }
 
 inline Diagnosis AtOffset(std::int32_t code, std::uint64_t offset, std::string expected,
                           std::string found)
 {
-    return {code, Diagnosis::Place::ByteOffset, 0, 0, offset, std::move(expected),
-            std::move(found)};
+    return {
+        code, Diagnosis::Place::ByteOffset, 0, 0, offset, std::move(expected), std::move(found)};
 }
 
 inline Diagnosis Nowhere(std::int32_t code, std::string expected, std::string found)

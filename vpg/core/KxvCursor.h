@@ -6,8 +6,14 @@
 
 namespace vpg {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 struct Cursor {
     std::string_view text;
@@ -34,7 +40,8 @@ struct Cursor {
         if (at >= text.size())
             return true;
         const char c = text[at];
-        return c == '#' || c == '\n' || (c == '\r' && (at + 1 == text.size() || text[at + 1] == '\n'));
+        return c == '#' || c == '\n' ||
+               (c == '\r' && (at + 1 == text.size() || text[at + 1] == '\n'));
     }
     std::string_view Word()
     {

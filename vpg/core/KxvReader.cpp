@@ -1,10 +1,9 @@
 #include "KxvReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -59,7 +58,7 @@ private:
     bool ReadSignal(Cursor& c);
     bool ReadChannels(Cursor& c, const std::string& name, std::vector<std::uint32_t>& channels);
     bool ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
-                         std::uint64_t keywordColumn);
+                    std::uint64_t keywordColumn);
     bool ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value);
     bool BeginVectors(const Cursor& c);
     bool ReadVectors();
@@ -95,10 +94,11 @@ bool KxvReader::Read()
     std::string_view line;
     switch (lines_.Next(line)) {
     case LineReader::Status::End:
-        return Fail(AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line", "an empty file"));
+        return Fail(
+            AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line", "an empty file"));
     case LineReader::Status::TooLong:
         return Fail(AtLine(kWrongKind, 1, 1, "\"KXV\" and a version on the first line",
-                      "a line longer than " + std::to_string(kMaxLineBytes) + " bytes"));
+                           "a line longer than " + std::to_string(kMaxLineBytes) + " bytes"));
     case LineReader::Status::ReadError:
         return Fail(Nowhere(kFileUnreadable, "a readable file", "a read error"));
     case LineReader::Status::Line:
@@ -114,7 +114,8 @@ bool KxvReader::Read()
         case LineReader::Status::TooLong:
             line_ = lines_.Number();
             return At(kFormatError, kMaxLineBytes + 1,
-                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
+                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes",
+                      "a longer line");
         case LineReader::Status::ReadError:
             return At(kFileUnreadable, 1, "a readable file", "a read error");
         case LineReader::Status::Line:
@@ -152,7 +153,8 @@ bool KxvReader::ReadVersion(std::string_view line)
                   "version " + std::string(word));
     if (version > kKxvVersion)
         return At(kWrongKind, c.Column(),
-                  "version " + std::to_string(kKxvVersion) + " at most (the newest this reader knows)",
+                  "version " + std::to_string(kKxvVersion) +
+                      " at most (the newest this reader knows)",
                   "version " + std::string(word));
     c.Word();
     c.SkipBlanks();
@@ -204,7 +206,7 @@ bool KxvReader::ReadSignal(Cursor& c)
 // channels = range { "," range }, range = number [ "-" number ]; the first
 // channel listed carries the most significant bit.
 bool KxvReader::ReadChannels(Cursor& c, const std::string& name,
-                                  std::vector<std::uint32_t>& channels)
+                             std::vector<std::uint32_t>& channels)
 {
     const std::uint32_t device = table_.DeviceChannels();
     auto readNumber = [&c](std::uint64_t& number) {
@@ -254,7 +256,7 @@ bool KxvReader::ReadChannels(Cursor& c, const std::string& name,
 }
 
 bool KxvReader::ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
-                                std::uint64_t keywordColumn)
+                           std::uint64_t keywordColumn)
 {
     if (timingLine_ != 0) {
         const bool stamps = mode == TimingMode::TimeStamp;
@@ -311,8 +313,8 @@ bool KxvReader::ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64
     c.SkipBlanks();
     const std::uint64_t unitColumn = c.Column();
     const std::string_view name = c.Word();
-    const auto unit = std::find_if(units.begin(), units.end(),
-                                   [name](const Unit& u) { return u.name == name; });
+    const auto unit =
+        std::find_if(units.begin(), units.end(), [name](const Unit& u) { return u.name == name; });
     if (unit == units.end())
         return At(kFormatError, unitColumn, "a unit: " + unitList, Shown(name));
     const char* base = units.data() == kTimeUnits ? "femtoseconds" : "microhertz";
@@ -337,7 +339,8 @@ bool KxvReader::BeginVectors(const Cursor& c)
     if (pattern_.signals.empty())
         return AtCursor(kNoSignal, c, "a SIGNAL definition before the first vector");
     if (timingLine_ == 0)
-        return AtCursor(kFormatError, c, "INTERVAL, FREQUENCY or TIMESTAMP before the first vector");
+        return AtCursor(kFormatError, c,
+                        "INTERVAL, FREQUENCY or TIMESTAMP before the first vector");
     grammar_.emplace(pattern_.signals, pattern_.timing.mode == TimingMode::TimeStamp);
     pattern_.vectors = VectorStore(grammar_->width);
     words_.assign(grammar_->words, 0);
@@ -358,7 +361,8 @@ bool KxvReader::ReadVectors()
         case LineReader::Status::TooLong:
             ++line_;
             return At(kFormatError, kMaxLineBytes + 1,
-                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
+                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes",
+                      "a longer line");
         case LineReader::Status::ReadError:
             return At(kFileUnreadable, 1, "a readable file", "a read error");
         case LineReader::Status::Line:
@@ -387,7 +391,8 @@ bool KxvReader::ReadLines(std::string_view block)
         ++line_;
         if (tooLong)
             return At(kFormatError, kMaxLineBytes + 1,
-                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
+                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes",
+                      "a longer line");
         return ReadVectorLine(text);
     });
 }
@@ -533,7 +538,8 @@ bool KxvReader::Finish()
     if (pattern_.signals.empty())
         return Fail(AtLine(kNoSignal, after, 1, "a SIGNAL definition", "end of file"));
     if (timingLine_ == 0)
-        return Fail(AtLine(kFormatError, after, 1, "INTERVAL, FREQUENCY or TIMESTAMP", "end of file"));
+        return Fail(
+            AtLine(kFormatError, after, 1, "INTERVAL, FREQUENCY or TIMESTAMP", "end of file"));
     if (pattern_.vectors.Size() == 0)
         return Fail(AtLine(kFormatError, after, 1, "at least one vector", "end of file"));
     pattern_.length = pattern_.ticks.empty() ? pattern_.vectors.Size() : pattern_.ticks.back() + 1;

@@ -25,7 +25,10 @@ struct HexTable {
 };
 constexpr HexTable kHex;
 
-int HexValue(char c) { return kHex.value[static_cast<unsigned char>(c)]; }
+int HexValue(char c)
+{
+    return kHex.value[static_cast<unsigned char>(c)];
+}
 
 // A vector is put together in 64-bit words (channel c is bit c % 64 of word
 // c / 64), whose little-endian bytes are the packed vector.
@@ -306,7 +309,8 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
     for (std::size_t pos = 0; pos < part.size();) {
         ++out.lineCount;
         if (grammar.plain) {
-            if (const std::size_t taken = ReadPlainLine(part.data() + pos, end, grammar, words.data())) {
+            if (const std::size_t taken =
+                    ReadPlainLine(part.data() + pos, end, grammar, words.data())) {
                 if (grammar.width <= sizeof(std::uint64_t))
                     std::memcpy(out.bytes.get() + out.used, words.data(), sizeof(std::uint64_t));
                 else
@@ -349,7 +353,8 @@ void ParallelVectors::Start(std::string_view block, const VectorGrammar& grammar
     parts_.resize(texts_.size());
     ok_.assign(texts_.size(), 0);
     for (std::size_t i = 0; i < texts_.size(); ++i)
-        workers_.emplace_back([this, &grammar, i] { ok_[i] = ParsePart(texts_[i], grammar, parts_[i]); });
+        workers_.emplace_back(
+            [this, &grammar, i] { ok_[i] = ParsePart(texts_[i], grammar, parts_[i]); });
 }
 
 bool ParallelVectors::Finish()

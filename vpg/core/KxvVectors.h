@@ -28,9 +28,9 @@ struct Placement {
 // What a vector line of this file holds.
 struct VectorGrammar {
     std::vector<Placement> placements;
-    bool stamps = false;     // TIMESTAMP mode: each vector begins with @stamp
-    std::size_t width = 1;   // bytes of a packed vector
-    std::size_t words = 1;   // 64-bit words a vector is put together in
+    bool stamps = false;    // TIMESTAMP mode: each vector begins with @stamp
+    std::size_t width = 1;  // bytes of a packed vector
+    std::size_t words = 1;  // 64-bit words a vector is put together in
     // No stamps and every signal contiguous and at most 64 channels: lines
     // written plainly take the fast path.
     bool plain = false;
@@ -41,13 +41,13 @@ struct VectorGrammar {
 // Why a line is not a vector.
 enum class Fault {
     None,
-    Keyword,             // a definition among the vectors
-    UnexpectedStamp,     // @ without TIMESTAMP
-    BadStamp,            // @ not followed by digits (or beyond 2^64)
-    MissingStamp,        // no @ in TIMESTAMP mode
-    MissingValue,        // the line ends before signal `signal`
-    BadValue,            // the value of signal `signal` is not one
-    TrailingText,        // more after the last value
+    Keyword,          // a definition among the vectors
+    UnexpectedStamp,  // @ without TIMESTAMP
+    BadStamp,         // @ not followed by digits (or beyond 2^64)
+    MissingStamp,     // no @ in TIMESTAMP mode
+    MissingValue,     // the line ends before signal `signal`
+    BadValue,         // the value of signal `signal` is not one
+    TrailingText,     // more after the last value
 };
 
 struct VectorLine {
@@ -99,8 +99,7 @@ private:
 };
 
 // Splits a block into lines ("\n" or "\r\n"); the last may lack its break.
-template <typename Visit>
-bool ForEachLine(std::string_view block, Visit visit)
+template <typename Visit> bool ForEachLine(std::string_view block, Visit visit)
 {
     while (!block.empty()) {
         const std::size_t end = block.find('\n');

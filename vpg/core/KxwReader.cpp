@@ -20,7 +20,10 @@ std::uint64_t LoadLE(const std::uint8_t* bytes, int count)
     return value;
 }
 
-std::string Number(std::uint64_t value) { return std::to_string(value); }
+std::string Number(std::uint64_t value)
+{
+    return std::to_string(value);
+}
 
 // The source behind a small buffer, counting the offset of each byte taken.
 class ByteReader {
@@ -139,7 +142,8 @@ Diagnosis KxwReader::ReadHeader(std::uint16_t& channels, std::uint64_t& count,
                         "version " + Number(version));
     if (version > kKxwVersion)
         return AtOffset(kWrongKind, 4,
-                        "version " + Number(kKxwVersion) + " at most (the newest this reader knows)",
+                        "version " + Number(kKxwVersion) +
+                            " at most (the newest this reader knows)",
                         "version " + Number(version));
     channels = static_cast<std::uint16_t>(LoadLE(header + 6, 2));
     count = LoadLE(header + 8, 8);
@@ -175,8 +179,8 @@ Diagnosis KxwReader::ReadSignal(std::uint16_t index, std::uint16_t signals, std:
     if (!bytes_.Take(&length, 1))
         return Short("the name length of " + which);
     if (length == 0 || length > kMaxNameBytes)
-        return AtOffset(kFormatError, lengthAt,
-                        "a name length from 1 to " + Number(kMaxNameBytes), Number(length));
+        return AtOffset(kFormatError, lengthAt, "a name length from 1 to " + Number(kMaxNameBytes),
+                        Number(length));
     std::string name(length, '\0');
     const std::uint64_t nameAt = bytes_.Offset();
     if (!bytes_.Take(reinterpret_cast<std::uint8_t*>(name.data()), length))
@@ -237,8 +241,8 @@ Diagnosis KxwReader::ReadVectors(std::uint16_t channels, std::uint64_t count)
                         Number(count) + " vectors of " + Number(width) + " bytes");
     const std::uint64_t start = bytes_.Offset();
     const std::uint64_t available = source_.Size() > start ? source_.Size() - start : 0;
-    const std::string expected =
-        Number(static_cast<std::uint64_t>(bytes)) + " bytes of vectors from offset " + Number(start);
+    const std::string expected = Number(static_cast<std::uint64_t>(bytes)) +
+                                 " bytes of vectors from offset " + Number(start);
     if (available < bytes)
         return AtOffset(kFormatError, std::max(start, source_.Size()), expected,
                         Number(available) + " bytes");

@@ -9,8 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxModelBytes = 63;
 
-template <typename Int>
-bool ParseInteger(const char* text, Int low, Int high, Int& value)
+template <typename Int> bool ParseInteger(const char* text, Int low, Int high, Int& value)
 {
     const std::string_view view(text);
     const char* first = view.data();
@@ -21,7 +20,10 @@ bool ParseInteger(const char* text, Int low, Int high, Int& value)
     return error == std::errc{} && end == last && first != last && value >= low && value <= high;
 }
 
-std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+std::string Quoted(const char* text)
+{
+    return std::string("\"") + text + "\"";
+}
 
 // One row per numeric setting: where its value goes and the range it takes.
 struct NumberSetting {

@@ -37,10 +37,14 @@ std::unique_ptr<FileSource> FileSource::Open(const char* path, Diagnosis& error)
                         S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size)));
+    return std::unique_ptr<FileSource>(
+        new FileSource(fd, static_cast<std::uint64_t>(info.st_size)));
 }
 
-FileSource::~FileSource() { close(fd_); }
+FileSource::~FileSource()
+{
+    close(fd_);
+}
 
 std::int64_t FileSource::Read(std::uint8_t* buffer, std::size_t size)
 {

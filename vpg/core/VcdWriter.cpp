@@ -19,15 +19,24 @@ struct Scale {
 };
 // The VCD timescales, largest first.
 constexpr Scale kScales[] = {
-    {100'000'000'000'000'000, "100 s"}, {10'000'000'000'000'000, "10 s"},
-    {1'000'000'000'000'000, "1 s"},     {100'000'000'000'000, "100 ms"},
-    {10'000'000'000'000, "10 ms"},      {1'000'000'000'000, "1 ms"},
-    {100'000'000'000, "100 us"},        {10'000'000'000, "10 us"},
-    {1'000'000'000, "1 us"},            {100'000'000, "100 ns"},
-    {10'000'000, "10 ns"},              {1'000'000, "1 ns"},
-    {100'000, "100 ps"},                {10'000, "10 ps"},
-    {1'000, "1 ps"},                    {100, "100 fs"},
-    {10, "10 fs"},                      {1, "1 fs"},
+    {100'000'000'000'000'000, "100 s"},
+    {10'000'000'000'000'000, "10 s"},
+    {1'000'000'000'000'000, "1 s"},
+    {100'000'000'000'000, "100 ms"},
+    {10'000'000'000'000, "10 ms"},
+    {1'000'000'000'000, "1 ms"},
+    {100'000'000'000, "100 us"},
+    {10'000'000'000, "10 us"},
+    {1'000'000'000, "1 us"},
+    {100'000'000, "100 ns"},
+    {10'000'000, "10 ns"},
+    {1'000'000, "1 ns"},
+    {100'000, "100 ps"},
+    {10'000, "10 ps"},
+    {1'000, "1 ps"},
+    {100, "100 fs"},
+    {10, "10 fs"},
+    {1, "1 fs"},
 };
 
 // One wire: the channel it shows and its VCD identifier.
@@ -91,14 +100,17 @@ private:
     bool ok_ = true;
 };
 
-std::string Level(std::int32_t mV) { return std::to_string(mV) + " mV"; }
+std::string Level(std::int32_t mV)
+{
+    return std::to_string(mV) + " mV";
+}
 
 }  // namespace
 
 bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "we"),
-                                                                &std::fclose);
+                                                               &std::fclose);
     if (!file)
         return false;
 
@@ -124,11 +136,11 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
         << "  device " << std::uint64_t{header.device} << ": " << Plain(header.model) << ", "
         << std::uint64_t{header.channels} << " channels, master clock " << header.masterHz
         << " Hz, divider " << header.clock.divider << "\n"
-        << "  levels set by ukxAdjVolt: level 0 " << Level(header.adjustedLevels[0])
-        << ", level 1 " << Level(header.adjustedLevels[1]) << "\n";
+        << "  levels set by ukxAdjVolt: level 0 " << Level(header.adjustedLevels[0]) << ", level 1 "
+        << Level(header.adjustedLevels[1]) << "\n";
     if (header.paramLevels[0] && header.paramLevels[1])
-        out << "  levels in StartParams: level 0 " << Level(*header.paramLevels[0])
-            << ", level 1 " << Level(*header.paramLevels[1]) << "\n";
+        out << "  levels in StartParams: level 0 " << Level(*header.paramLevels[0]) << ", level 1 "
+            << Level(*header.paramLevels[1]) << "\n";
     out << "$end\n$timescale " << scale->text << " $end\n$scope module kxvpg $end\n";
 
     std::vector<Wire> wires;

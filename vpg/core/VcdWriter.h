@@ -20,8 +20,8 @@ struct DumpHeader {
     std::uint32_t channels = 0;
     std::uint64_t masterHz = 0;
     ClockChoice clock;
-    std::int32_t adjustedLevels[2] = {0, 0};           // set by ukxAdjVolt
-    std::optional<std::int32_t> paramLevels[2];        // carried in StartParams
+    std::int32_t adjustedLevels[2] = {0, 0};     // set by ukxAdjVolt
+    std::optional<std::int32_t> paramLevels[2];  // carried in StartParams
 };
 
 // False when the file cannot be written.

@@ -16,13 +16,12 @@ struct UnitStep {
     double size;
     const char* name;
 };
-constexpr UnitStep kSeconds[] = {{1, "s"}, {1e-3, "ms"}, {1e-6, "us"}, {1e-9, "ns"}, {1e-12, "ps"},
-                                 {1e-15, "fs"}};
+constexpr UnitStep kSeconds[] = {{1, "s"},     {1e-3, "ms"},  {1e-6, "us"},
+                                 {1e-9, "ns"}, {1e-12, "ps"}, {1e-15, "fs"}};
 constexpr UnitStep kHertz[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1, "Hz"}};
 
 // `value` in the largest unit of `steps` it reaches, to six significant digits.
-template <std::size_t N>
-std::string WithUnit(double value, const UnitStep (&steps)[N])
+template <std::size_t N> std::string WithUnit(double value, const UnitStep (&steps)[N])
 {
     const UnitStep* step = &steps[N - 1];
     for (const UnitStep& s : steps)
@@ -38,9 +37,12 @@ std::string WithUnit(double value, const UnitStep (&steps)[N])
 const char* ModeName(TimingMode mode)
 {
     switch (mode) {
-    case TimingMode::Interval: return "INTERVAL";
-    case TimingMode::Frequency: return "FREQUENCY";
-    case TimingMode::TimeStamp: return "TIMESTAMP";
+    case TimingMode::Interval:
+        return "INTERVAL";
+    case TimingMode::Frequency:
+        return "FREQUENCY";
+    case TimingMode::TimeStamp:
+        return "TIMESTAMP";
     }
     return "";
 }
@@ -66,10 +68,10 @@ void PrintTiming(const Pattern& pattern, const ClockChoice& clock, const DeviceS
     auto show = [hertz](double v) { return hertz ? WithUnit(v, kHertz) : WithUnit(v, kSeconds); };
     char error[32];
     std::snprintf(error, sizeof error, "%.3f", report.errorPpm == 0 ? 0.0 : report.errorPpm);
-    out << "  timing: " << ModeName(pattern.timing.mode) << " " << show(report.asked)
-        << " asked, " << show(report.reached) << " reached, divider " << clock.divider
-        << " of the " << WithUnit(static_cast<double>(shape.clockHz), kHertz)
-        << " master clock, error " << error << " ppm\n";
+    out << "  timing: " << ModeName(pattern.timing.mode) << " " << show(report.asked) << " asked, "
+        << show(report.reached) << " reached, divider " << clock.divider << " of the "
+        << WithUnit(static_cast<double>(shape.clockHz), kHertz) << " master clock, error " << error
+        << " ppm\n";
     const std::size_t signals = pattern.signals.size();
     out << "  pattern: " << signals << (signals == 1 ? " signal, " : " signals, ") << pattern.length
         << " vectors of the memory depth " << shape.depth << "\n";
@@ -140,7 +142,8 @@ int RunKxcheck(int argc, const char* const* argv, const Lookup& lookup, std::ost
     if (!kind)
         kind = KindFromName(path);
     if (!kind) {
-        err << "kxcheck: " << path << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";
+        err << "kxcheck: " << path
+            << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";
         return kExitError;
     }
     const SettingsOrError read = ReadSettings(lookup);

@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv)
 {
-    return vpg::RunKxcheck(argc, argv, [](const char* name) { return std::getenv(name); },
-                           std::cout, std::cerr);
+    return vpg::RunKxcheck(
+        argc, argv, [](const char* name) { return std::getenv(name); }, std::cout, std::cerr);
 }

@@ -15,8 +15,7 @@ namespace {
 
 struct KxRun {
     void* handle = dlopen(KXRUN_PATH, RTLD_NOW | RTLD_LOCAL);
-    template <typename F>
-    F* Entry(const char* name) const
+    template <typename F> F* Entry(const char* name) const
     {
         return reinterpret_cast<F*>(dlsym(handle, name));
     }
@@ -78,8 +77,9 @@ TEST(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
     const KxRun kx;
     testing::internal::CaptureStderr();
     EXPECT_EQ(kx.initEx(0, 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "KxRun: KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"lots\"\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "KxRun: KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"lots\"\n");
 }
 
 TEST(KxRunLibraryTest, InitCanBeMadeToFail)

@@ -53,8 +53,10 @@ struct FaultCase {
 };
 
 // Names the case in test listings, not its bytes.
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const FaultCase kFaults[] = {
     {"EmptyFile", "", kWrongKind, 1, 1},
@@ -79,7 +81,8 @@ const FaultCase kFaults[] = {
     {"BelowFemtosecond", "KXV 2\nINTERVAL 0.5fs\n", kFormatError, 2, 10},
     {"BeyondSixtyFourBits", "KXV 2\nINTERVAL 20000s\n", kFormatError, 2, 10},
     {"TwoTimings", "KXV 2\nINTERVAL 10ns\nFREQUENCY 1MHz\n", kFormatError, 3, 1},
-    {"StampsAfterFrequency", "KXV 2\nFREQUENCY 1MHz\nTIMESTAMP 1ns\n", kStampsWithFixedTiming, 3, 1},
+    {"StampsAfterFrequency", "KXV 2\nFREQUENCY 1MHz\nTIMESTAMP 1ns\n", kStampsWithFixedTiming, 3,
+     1},
     {"StampedVectorAtInterval", std::string(kHead) + "@5 1 0x00\n", kStampsWithFixedTiming, 5, 1},
     {"NoTimingBeforeVectors", "KXV 2\nSIGNAL A 0\n1\n", kFormatError, 3, 1},
     {"NoVectors", std::string(kHead), kFormatError, 5, 1},
@@ -207,8 +210,8 @@ protected:
     }
     static std::string Text(bool stamps, int faultAt = -1, const std::string& fault = "")
     {
-        std::string text = stamps ? "KXV 2\nSIGNAL CLK 0\nSIGNAL DATA 11-4\nTIMESTAMP 10ns\n"
-                                  : kHead;
+        std::string text =
+            stamps ? "KXV 2\nSIGNAL CLK 0\nSIGNAL DATA 11-4\nTIMESTAMP 10ns\n" : kHead;
         for (int i = 0; i < kLines; ++i) {
             if (i == faultAt)
                 text += fault;
@@ -230,7 +233,8 @@ TEST_F(KxvLargeFileTest, ReadsEveryVector)
             ASSERT_TRUE(ReadKxv(source, DeviceShape{}, pattern).Ok());
             ASSERT_EQ(pattern.vectors.Size(), std::uint64_t{kLines});
             for (int i = 0; i < kLines; ++i) {
-                const std::uint16_t bits = static_cast<std::uint16_t>((i & 1) | ((i * 7) & 0xFF) << 4);
+                const std::uint16_t bits =
+                    static_cast<std::uint16_t>((i & 1) | ((i * 7) & 0xFF) << 4);
                 const std::uint8_t* v = pattern.vectors.At(i);
                 ASSERT_EQ(v[0] | v[1] << 8, bits) << "vector " << i << ", step " << step;
             }

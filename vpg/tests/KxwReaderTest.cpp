@@ -69,9 +69,8 @@ struct LayoutCase {
     std::uint64_t offset;
     DeviceShape shape = {};
 
-// Names the case in test listings, not its bytes.
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
-
+    // Names the case in test listings, not its bytes.
+    void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 std::string Spoiled(std::function<void(KxwFile&)> change)
@@ -103,21 +102,23 @@ const LayoutCase kCases[] = {
     {"ReservedWord", [] { return Poked(22, 1); }, kFormatError, 20},
     {"ZeroTiming", [] { return Spoiled([](KxwFile& f) { f.timingValue = 0; }); }, kFormatError, 24},
     {"NoSignal", [] { return Spoiled([](KxwFile& f) { f.signals.clear(); }); }, kNoSignal, 18},
-    {"EmptyName", [] { return Spoiled([](KxwFile& f) { f.signals[1].first = ""; }); },
-     kFormatError, kTable + 8},
-    {"BadName", [] { return Spoiled([](KxwFile& f) { f.signals[1].first = "9D"; }); },
-     kFormatError, kTable + 9},
+    {"EmptyName", [] { return Spoiled([](KxwFile& f) { f.signals[1].first = ""; }); }, kFormatError,
+     kTable + 8},
+    {"BadName", [] { return Spoiled([](KxwFile& f) { f.signals[1].first = "9D"; }); }, kFormatError,
+     kTable + 9},
     {"NameTwice", [] { return Spoiled([](KxwFile& f) { f.signals[1].first = "CLK"; }); },
      kSignalConflict, kTable + 9},
-    {"SignalWithoutChannel", [] { return Spoiled([](KxwFile& f) { f.signals[1].second.clear(); }); },
-     kSignalWithoutChannel, kTable + 13},
+    {"SignalWithoutChannel",
+     [] { return Spoiled([](KxwFile& f) { f.signals[1].second.clear(); }); }, kSignalWithoutChannel,
+     kTable + 13},
     {"ChannelBeyondDevice", [] { return Spoiled([](KxwFile& f) { f.signals[1].second[2] = 40; }); },
      kChannelBeyondDevice, kTable + 19},
     {"ChannelBeyondHeader", [] { return Spoiled([](KxwFile& f) { f.signals[1].second[2] = 20; }); },
      kFormatError, kTable + 19},
     {"ChannelTwice", [] { return Spoiled([](KxwFile& f) { f.signals[1].second[2] = 0; }); },
      kSignalConflict, kTable + 19},
-    {"TableCut", [] { return KxwFile{}.Bytes().substr(0, kTable + 10); }, kFormatError, kTable + 10},
+    {"TableCut", [] { return KxwFile{}.Bytes().substr(0, kTable + 10); }, kFormatError,
+     kTable + 10},
     {"NoVectors", [] { return Spoiled([](KxwFile& f) { f.vectors.clear(); }); }, kFormatError, 8},
     {"CountBeyondDepth", [] { return Spoiled([](KxwFile& f) { f.claimedCount = 1u << 21; }); },
      kOverDepth, 8},

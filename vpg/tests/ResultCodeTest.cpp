@@ -22,8 +22,10 @@ struct CodeCase {
 };
 
 // Names the case in test listings, not its bytes.
-void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const CodeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const CodeCase kCases[] = {
     {"Started", "start.kxv", 0,
@@ -123,7 +125,7 @@ TEST_P(ResultCodeTest, KxcheckSaysWhereAndWhy)
     std::ostringstream out;
     const int status = CheckFile(Path(), Kind(), Settings(), out);
     EXPECT_EQ(out.str(), Path() + GetParam().output);
-    const int expected = GetParam().code == kStarted        ? kExitStarts
+    const int expected = GetParam().code == kStarted       ? kExitStarts
                          : GetParam().code == kCloseTiming ? kExitWarning
                                                            : kExitError;
     EXPECT_EQ(status, expected);
@@ -147,7 +149,9 @@ TEST(KxcheckTest, RefusesAnUnknownKindAndABadSetting)
     std::ostringstream out;
     std::ostringstream err;
     const char* unknownKind[] = {"kxcheck", "pattern.txt"};
-    EXPECT_EQ(RunKxcheck(2, unknownKind, [](const char*) { return nullptr; }, out, err), kExitError);
+    EXPECT_EQ(RunKxcheck(
+                  2, unknownKind, [](const char*) { return nullptr; }, out, err),
+              kExitError);
     EXPECT_NE(err.str().find("--kind"), std::string::npos);
 
     const std::string path = test::Fixture("start.kxv");

@@ -65,8 +65,10 @@ struct BadSetting {
 };
 
 // Names the case in test listings, not its bytes.
-void PrintTo(const BadSetting& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const BadSetting& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const BadSetting kBad[] = {
     {"KXVPG_PRESENT", "2", "KXVPG_PRESENT: expected an integer from 0 to 1, found \"2\""},
@@ -75,11 +77,13 @@ const BadSetting kBad[] = {
     {"KXVPG_CHANNELS", "0", "KXVPG_CHANNELS: expected an integer from 1 to 65536, found \"0\""},
     {"KXVPG_CHANNELS", " 32", "KXVPG_CHANNELS: expected an integer from 1 to 65536, found \" 32\""},
     {"KXVPG_CHANNELS", "32k", "KXVPG_CHANNELS: expected an integer from 1 to 65536, found \"32k\""},
-    {"KXVPG_DEPTH", "", "KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"\""},
+    {"KXVPG_DEPTH", "",
+     "KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"\""},
     {"KXVPG_CLOCK_HZ", "-1",
      "KXVPG_CLOCK_HZ: expected an integer from 1 to 10000000000, found \"-1\""},
     {"KXVPG_FORCE_RESULT", "2147483648",
-     "KXVPG_FORCE_RESULT: expected an integer from -2147483648 to 2147483647, found \"2147483648\""},
+     "KXVPG_FORCE_RESULT: expected an integer from -2147483648 to 2147483647, found "
+     "\"2147483648\""},
     {"KXVPG_MODEL", "", "KXVPG_MODEL: expected a name of 1 to 63 bytes, found 0 bytes"},
     {"KXVPG_OUTPUT", "", "KXVPG_OUTPUT: expected a file path, found an empty value"},
 };

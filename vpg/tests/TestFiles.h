@@ -11,8 +11,14 @@
 
 namespace vpg::test {
 
-inline std::string Fixture(const std::string& name) { return std::string(VPG_FIXTURES) + "/" + name; }
-inline std::string Example(const std::string& name) { return std::string(VPG_EXAMPLES) + "/" + name; }
+inline std::string Fixture(const std::string& name)
+{
+    return std::string(VPG_FIXTURES) + "/" + name;
+}
+inline std::string Example(const std::string& name)
+{
+    return std::string(VPG_EXAMPLES) + "/" + name;
+}
 
 // A directory of its own for one test, so that tests run side by side.
 class ScratchDir {

@@ -21,8 +21,10 @@ struct TimingCase {
 };
 
 // Names the case in test listings, not its bytes.
-void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const TimingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const TimingCase kCases[] = {
     {"Frequency25MHzExact", TimingMode::Frequency, 25 * kMHz, 100'000'000, 4, true},
@@ -73,7 +75,8 @@ TEST(TimingReportTest, GivesTheErrorInPartsPerMillion)
     EXPECT_NEAR(report.errorPpm, -186'991.870, 1e-3);
 
     const Timing period{TimingMode::Interval, 15 * kNs};
-    const TimingReport slower = ReportTiming(period, 100'000'000, ChooseDivider(period, 100'000'000));
+    const TimingReport slower =
+        ReportTiming(period, 100'000'000, ChooseDivider(period, 100'000'000));
     EXPECT_NEAR(slower.reached, 20e-9, 1e-18);
     EXPECT_NEAR(slower.errorPpm, 333'333.333, 1e-3);
 }

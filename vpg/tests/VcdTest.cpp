@@ -78,8 +78,10 @@ struct ReadBackCase {
 };
 
 // Names the case in test listings, not its bytes.
-void PrintTo(const ReadBackCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const ReadBackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VcdReadBackTest : public testing::TestWithParam<ReadBackCase> {};
 
@@ -111,7 +113,8 @@ TEST_P(VcdReadBackTest, SigrokReadsThePattern)
         const std::uint8_t* bits = pattern.vectors.At(pattern.ticks.empty() ? tick : vector);
         std::string row;
         for (std::uint32_t channel : wires)
-            row += std::string(row.empty() ? "" : ",") + (((bits[channel / 8] >> (channel % 8)) & 1) ? "1" : "0");
+            row += std::string(row.empty() ? "" : ",") +
+                   (((bits[channel / 8] >> (channel % 8)) & 1) ? "1" : "0");
         for (int i = 0; i < GetParam().samplesPerTick; ++i)
             expected.push_back(row);
     }

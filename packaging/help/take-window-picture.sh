@@ -4,17 +4,18 @@
 set -eu
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
-display=:$((100 + $$ % 400))
+folder=$(mktemp -d)
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
+# Xvfb picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY="$display"
-until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null; rm -rf "$folder"' EXIT
+until [ -s "$folder/display" ]; do sleep 0.1; done
+export DISPLAY=":$(cat "$folder/display")"
 
 "$build/QIRO" &
 qiro=$!
-trap 'kill $qiro $xvfb 2>/dev/null' EXIT
+trap 'kill $qiro $xvfb 2>/dev/null; rm -rf "$folder"' EXIT
 until window=$(xdotool search --name '^QIRO$' 2>/dev/null | head -1) && [ -n "$window" ]; do sleep 0.1; done
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 # Model Name has the focus: Tab to File Name, type, Tab to Get Hardware.

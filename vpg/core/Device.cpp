@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Loader.h"
 #include "VcdWriter.h"
@@ -61,28 +62,39 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
         running_ = forced == kStarted || forced == kCloseTiming;
         return forced;
     }
-    const LoadOutcome outcome = LoadPattern(path, kind, settings_->shape, pattern_);
-    if (!outcome.diagnosis.Ok())
+    try {
+        const LoadOutcome outcome = LoadPattern(path, kind, settings_->shape, pattern_);
+        if (!outcome.diagnosis.Ok())
+            return outcome.Code();
+        if (!settings_->outputPath.empty())
+            Dump(outcome.clock, params);
+        running_ = true;
         return outcome.Code();
-    if (!settings_->outputPath.empty()) {
-        DumpHeader header;
-        header.device = settings_->device;
-        header.model = settings_->model;
-        header.channels = settings_->shape.channels;
-        header.masterHz = settings_->shape.clockHz;
-        header.clock = outcome.clock;
-        header.adjustedLevels[0] = levels_[0];
-        header.adjustedLevels[1] = levels_[1];
-        if (params != nullptr) {
-            header.paramLevels[0] = LoadLE32(params->level0);
-            header.paramLevels[1] = LoadLE32(params->level1);
-        }
-        // The dump is a view of the output, not part of it: output runs
-        // whether or not the file could be written.
-        WriteVcd(settings_->outputPath, pattern_, header);
+    } catch (const std::bad_alloc&) {
+        // The pattern memory itself is allocated without exceptions; this is
+        // anything else the host could not hold.
+        Stop();
+        return kHostMemory;
     }
-    running_ = true;
-    return outcome.Code();
+}
+
+void VirtualDevice::Dump(const ClockChoice& clock, const StartParams* params) const
+{
+    DumpHeader header;
+    header.device = settings_->device;
+    header.model = settings_->model;
+    header.channels = settings_->shape.channels;
+    header.masterHz = settings_->shape.clockHz;
+    header.clock = clock;
+    header.adjustedLevels[0] = levels_[0];
+    header.adjustedLevels[1] = levels_[1];
+    if (params != nullptr) {
+        header.paramLevels[0] = LoadLE32(params->level0);
+        header.paramLevels[1] = LoadLE32(params->level1);
+    }
+    // The dump is a view of the output, not part of it: output runs
+    // whether or not the file could be written.
+    WriteVcd(settings_->outputPath, pattern_, header);
 }
 
 std::int32_t VirtualDevice::Stop()

@@ -7,6 +7,7 @@
 #include "Pattern.h"
 #include "ResultCodes.h"
 #include "Settings.h"
+#include "Timing.h"
 #include "StartParams.h"
 
 namespace vpg {
@@ -32,6 +33,8 @@ public:
 
 private:
     bool Present() const { return settings_ && settings_->present; }
+    // Writes the pattern started with `clock` to the output file.
+    void Dump(const ClockChoice& clock, const StartParams* params) const;
 
     std::optional<DeviceSettings> settings_;
     std::int32_t levels_[2] = {0, 0};

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 
 #include "KxvCursor.h"
+#include "KxvQuantity.h"
 #include "KxvVectors.h"
 #include "LineReader.h"
 #include "SignalTable.h"
@@ -16,16 +16,6 @@
 namespace vpg {
 
 namespace {
-
-using u128 = unsigned __int128;
-
-struct Unit {
-    std::string_view name;
-    int exponent;  // of ten, relative to the base unit
-};
-// Times in femtoseconds, frequencies in microhertz.
-constexpr Unit kTimeUnits[] = {{"s", 15}, {"ms", 12}, {"us", 9}, {"ns", 6}, {"ps", 3}, {"fs", 0}};
-constexpr Unit kFrequencyUnits[] = {{"Hz", 6}, {"kHz", 9}, {"MHz", 12}, {"GHz", 15}};
 
 class KxvReader {
 public:
@@ -59,7 +49,6 @@ private:
     bool ReadChannels(Cursor& c, const std::string& name, std::vector<std::uint32_t>& channels);
     bool ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
                     std::uint64_t keywordColumn);
-    bool ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value);
     bool BeginVectors(const Cursor& c);
     bool ReadVectors();
     bool FinishBlock(std::string_view block);
@@ -270,67 +259,16 @@ bool KxvReader::ReadTiming(Cursor& c, TimingMode mode, std::string_view keyword,
     }
     c.SkipBlanks();
     std::uint64_t value = 0;
-    const auto units = mode == TimingMode::Frequency ? std::span<const Unit>(kFrequencyUnits)
-                                                     : std::span<const Unit>(kTimeUnits);
-    if (!ReadQuantity(c, units, value))
-        return false;
+    const QuantityFault fault = ReadQuantity(
+        c, mode == TimingMode::Frequency ? Quantity::Frequency : Quantity::Time, value);
+    if (!fault.expected.empty())
+        return At(kFormatError, fault.column, fault.expected, fault.found);
     c.SkipBlanks();
     if (!c.AtEnd())
         return AtCursor(kFormatError, c, "end of line");
     pattern_.timing = {mode, value};
     timingLine_ = lines_.Number();
     timingKeyword_ = keyword;
-    return true;
-}
-
-// number [ "." digits ] [ blanks ] unit, as a whole count of the base unit.
-bool KxvReader::ReadQuantity(Cursor& c, std::span<const Unit> units, std::uint64_t& value)
-{
-    std::string unitList;
-    for (const Unit& unit : units)
-        unitList += (unitList.empty() ? "" : ", ") + std::string(unit.name);
-    const std::uint64_t column = c.Column();
-    const std::string_view number = c.Peek();
-    u128 mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; c.pos < c.text.size(); ++c.pos) {
-        const char ch = c.text[c.pos];
-        if (ch == '.' && !point) {
-            point = true;
-        } else if (IsDigit(ch)) {
-            if (++digits > 30)
-                return At(kFormatError, column, "a number of at most 30 digits", Shown(number));
-            mantissa = mantissa * 10 + static_cast<unsigned>(ch - '0');
-            decimals += point ? 1 : 0;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0)
-        return At(kFormatError, column, "a number and a unit (" + unitList + ")", Shown(number));
-    c.SkipBlanks();
-    const std::uint64_t unitColumn = c.Column();
-    const std::string_view name = c.Word();
-    const auto unit =
-        std::find_if(units.begin(), units.end(), [name](const Unit& u) { return u.name == name; });
-    if (unit == units.end())
-        return At(kFormatError, unitColumn, "a unit: " + unitList, Shown(name));
-    const char* base = units.data() == kTimeUnits ? "femtoseconds" : "microhertz";
-    for (int e = unit->exponent; e < decimals; ++e) {
-        if (mantissa % 10 != 0)
-            return At(kFormatError, column, std::string("a whole number of ") + base,
-                      Shown(number));
-        mantissa /= 10;
-    }
-    for (int e = decimals; e < unit->exponent && mantissa <= UINT64_MAX; ++e)
-        mantissa *= 10;
-    if (mantissa > UINT64_MAX)
-        return At(kFormatError, column, std::string("a value below 2^64 ") + base, Shown(number));
-    if (mantissa == 0)
-        return At(kFormatError, column, "a value above zero", Shown(number));
-    value = static_cast<std::uint64_t>(mantissa);
     return true;
 }
 

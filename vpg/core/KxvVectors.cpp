@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "KxvCursor.h"
@@ -291,19 +293,29 @@ std::size_t ReadPlainLine(const char* p, const char* end, const VectorGrammar& g
     return static_cast<std::size_t>(p + 1 - start);
 }
 
+// Room for one more vector and a word beyond it, so that a narrow vector can
+// be copied as one whole word. False when the host has no memory left.
+bool MakeRoom(PartVectors& out, std::size_t width)
+{
+    const std::size_t needed = out.used + width + sizeof(std::uint64_t);
+    if (needed <= out.capacity)
+        return true;
+    const std::size_t capacity = std::max({needed, 2 * out.capacity, std::size_t{64 * 1024}});
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[capacity]);
+    if (!bytes)
+        return false;
+    std::memcpy(bytes.get(), out.bytes.get(), out.used);
+    out.bytes = std::move(bytes);
+    out.capacity = capacity;
+    return true;
+}
+
 bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors& out)
 {
     out.stamps.clear();
     out.lines.clear();
     out.lineCount = 0;
     out.used = 0;
-    // A vector line takes two bytes at least; a word more lets a narrow
-    // vector be copied as one whole word.
-    const std::size_t most = (part.size() / 2 + 1) * grammar.width + sizeof(std::uint64_t);
-    if (out.capacity < most) {
-        out.bytes.reset(new std::uint8_t[most]);
-        out.capacity = most;
-    }
     std::vector<std::uint64_t> words(grammar.words);
     const char* end = part.data() + part.size();
     for (std::size_t pos = 0; pos < part.size();) {
@@ -311,6 +323,8 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
         if (grammar.plain) {
             if (const std::size_t taken =
                     ReadPlainLine(part.data() + pos, end, grammar, words.data())) {
+                if (!MakeRoom(out, grammar.width))
+                    return false;
                 if (grammar.width <= sizeof(std::uint64_t))
                     std::memcpy(out.bytes.get() + out.used, words.data(), sizeof(std::uint64_t));
                 else
@@ -327,6 +341,8 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
         pos += line.next;
         if (line.blank)
             continue;
+        if (!MakeRoom(out, grammar.width))
+            return false;
         std::memcpy(out.bytes.get() + out.used, words.data(), grammar.width);
         out.used += grammar.width;
         if (grammar.stamps) {
@@ -352,9 +368,15 @@ void ParallelVectors::Start(std::string_view block, const VectorGrammar& grammar
     }
     parts_.resize(texts_.size());
     ok_.assign(texts_.size(), 0);
-    for (std::size_t i = 0; i < texts_.size(); ++i)
-        workers_.emplace_back(
-            [this, &grammar, i] { ok_[i] = ParsePart(texts_[i], grammar, parts_[i]); });
+    workers_.reserve(texts_.size());
+    try {
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            workers_.emplace_back(
+                [this, &grammar, i] { ok_[i] = ParsePart(texts_[i], grammar, parts_[i]); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the parts not started stay failed, and the
+        // caller reads the block line by line.
+    }
 }
 
 bool ParallelVectors::Finish()

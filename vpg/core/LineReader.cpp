@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace vpg {
 
@@ -89,8 +90,13 @@ LineReader::Status LineReader::Next(std::string_view& line)
 
 void LineReader::Prefetch()
 {
-    if (!atEnd_ && !failed_)
+    if (atEnd_ || failed_)
+        return;
+    try {
         filler_ = std::jthread([this] { SwitchAndRefill(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: NextBlock reads the buffer itself.
+    }
 }
 
 LineReader::Status LineReader::NextBlock(std::string_view& block)

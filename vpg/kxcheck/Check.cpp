@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 #include "KxRun.h"
@@ -100,7 +101,11 @@ int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& 
     Pattern pattern;
     LoadOutcome outcome;
     if (settings.present)
-        outcome = LoadPattern(path.c_str(), kind, settings.shape, pattern);
+        try {
+            outcome = LoadPattern(path.c_str(), kind, settings.shape, pattern);
+        } catch (const std::bad_alloc&) {
+            outcome.diagnosis = Nowhere(kHostMemory, "memory for the file", "none left on the host");
+        }
     else
         outcome.diagnosis = Nowhere(kNoDevice, "a device present", "KXVPG_PRESENT=0");
     const std::int32_t code = outcome.Code();

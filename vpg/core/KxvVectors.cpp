@@ -304,7 +304,8 @@ bool MakeRoom(PartVectors& out, std::size_t width)
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[capacity]);
     if (!bytes)
         return false;
-    std::memcpy(bytes.get(), out.bytes.get(), out.used);
+    if (out.used > 0)
+        std::memcpy(bytes.get(), out.bytes.get(), out.used);
     out.bytes = std::move(bytes);
     out.capacity = capacity;
     return true;

@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::uint64_t kDepth = vpg::DeviceShape{}.depth;
 constexpr std::uint64_t kPackedBytes = kDepth * 4;  // 32 channels
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 struct Rig {
     std::uint32_t state = 12345;

@@ -200,15 +200,28 @@ TEST(KxvReaderTest, StopsAtTheMemoryDepth)
 // find must be what one line after another finds.
 class KxvLargeFileTest : public testing::Test {
 protected:
-    static constexpr int kLines = 200'000;  // more than one buffer of text
+    static constexpr int kLines = 400'000;  // more than one buffer of text
 
-    static std::string Line(int i)
+    // Plainly written, or, with `styled`, two lines in three otherwise: the
+    // same values through the general grammar.
+    static std::string Line(int i, bool styled = false)
     {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d 0x%02X\n", i & 1, (i * 7) & 0xFF);
+        const int data = (i * 7) & 0xFF;
+        char text[64];
+        if (styled && i % 3 == 1) {
+            std::snprintf(text, sizeof text, "  %d\t0X%02x # note\r\n", i & 1, data);
+        } else if (styled && i % 3 == 2) {
+            std::string bits;
+            for (int b = 7; b >= 0; --b)
+                bits += (data >> b) & 1 ? '1' : '0';
+            std::snprintf(text, sizeof text, "%d %s\n\n", i & 1, bits.c_str());
+        } else {
+            std::snprintf(text, sizeof text, "%d 0x%02X\n", i & 1, data);
+        }
         return text;
     }
-    static std::string Text(bool stamps, int faultAt = -1, const std::string& fault = "")
+    static std::string Text(bool stamps, int faultAt = -1, const std::string& fault = "",
+                            bool styled = false)
     {
         std::string text =
             stamps ? "KXV 2\nSIGNAL CLK 0\nSIGNAL DATA 11-4\nTIMESTAMP 10ns\n" : kHead;
@@ -216,7 +229,7 @@ protected:
             if (i == faultAt)
                 text += fault;
             else
-                text += (stamps ? "@" + std::to_string(2 * i) + " " : "") + Line(i);
+                text += (stamps ? "@" + std::to_string(2 * i) + " " : "") + Line(i, styled);
         }
         return text;
     }
@@ -225,8 +238,8 @@ protected:
 
 TEST_F(KxvLargeFileTest, ReadsEveryVector)
 {
-    for (bool stamps : {false, true}) {
-        const std::string text = Text(stamps);
+    for (auto [stamps, styled] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        const std::string text = Text(stamps, -1, "", styled);
         for (std::size_t step : {text.size(), std::size_t{4093}}) {
             TricklingSource source(text, step);
             Pattern pattern;
@@ -254,10 +267,10 @@ TEST_F(KxvLargeFileTest, FindsTheFirstFaultOnItsLine)
         std::string fault;
         std::int32_t code;
     } cases[] = {
-        {false, 150'001, "1 0x100\n", kFormatError},
+        {false, 350'001, "1 0x100\n", kFormatError},
         {false, 3, "1 0x1\n1 0x100\n", kFormatError},
-        {true, 120'000, "@5 1 0x00\n", kStampNotIncreasing},
-        {true, 199'999, "1 0x00\n", kMissingStamp},
+        {true, 320'000, "@5 1 0x00\n", kStampNotIncreasing},
+        {true, 399'999, "1 0x00\n", kMissingStamp},
     };
     for (const Case& c : cases) {
         Pattern pattern;
@@ -271,7 +284,7 @@ TEST_F(KxvLargeFileTest, FindsTheFirstFaultOnItsLine)
 TEST_F(KxvLargeFileTest, StopsAtTheMemoryDepthOnItsLine)
 {
     DeviceShape shape;
-    shape.depth = 123'456;
+    shape.depth = 300'000;
     Pattern pattern;
     const Diagnosis d = Read(Text(false), pattern, shape);
     EXPECT_EQ(d.code, kOverDepth);

@@ -240,6 +240,15 @@ class Desktop:
                        timeout=DEFAULT_TIMEOUT)
         return path
 
+    def pixel(self, x, y):
+        """The colour of the screen at (x, y), as (red, green, blue) from 0 to 255."""
+        result = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                                env={**os.environ, **self.env}, capture_output=True, text=True, check=True,
+                                timeout=DEFAULT_TIMEOUT)
+        # The last line reads "0,0: (r,g,b)  #RRGGBB  srgb(r,g,b)".
+        colour = result.stdout.splitlines()[-1].split("#")[1][:6]
+        return tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+
 
 class QiroSession(Desktop):
     """The program, copied into a folder of its own, running on a Desktop.
@@ -321,12 +330,13 @@ class QiroSession(Desktop):
             return []
         return [w for w in application.children if w.showing and (role is None or w.role == role)]
 
-    def wait_for_window(self, role, title=None, timeout=DEFAULT_TIMEOUT):
-        """Waits until exactly one window of that role (and title) is on screen; returns it."""
+    def wait_for_window(self, role, title=None, until=None, timeout=DEFAULT_TIMEOUT, what=None):
+        """Waits until exactly one window of that role (and title) is on screen,
+        and until(window) holds if given; returns it."""
         def one():
             found = [w for w in self.windows(role) if title is None or w.name == title]
-            return found[0] if len(found) == 1 else None
-        return wait_for(one, timeout, f"one {role} window titled {title!r}")
+            return found[0] if len(found) == 1 and (until is None or until(found[0])) else None
+        return wait_for(one, timeout, what or f"one {role} window titled {title!r}")
 
     def wait_until(self, check, timeout=DEFAULT_TIMEOUT, what="the program's windows"):
         """Waits until check(windows on screen) is truthy; returns its value."""

@@ -1,0 +1,309 @@
+"""The real QIRO program on Xvfb with the project's virtual pattern generator
+beside it, seen as its operator sees it: the lamp and its colour, the model
+name, every message box's title, text and buttons, Enter and Esc, and a
+renamed copy. Driven by real input and read through AT-SPI (qiro_session.py).
+
+Run by ctest (tests/e2e/CMakeLists.txt) with QIRO_E2E_PROGRAM naming the
+built program, QIRO_E2E_DEVICE the virtual pattern generator's KxRun.dll and
+QIRO_E2E_SOURCE the source tree (for vpg/examples and vpg/tests/fixtures).
+By hand, from the source tree:
+
+    QIRO_E2E_PROGRAM=build/QIRO QIRO_E2E_DEVICE=build/KxRun.dll QIRO_E2E_SOURCE=. \\
+        /usr/bin/python3 -m unittest -v tests/e2e/test_virtual_device.py
+"""
+
+import os
+import subprocess
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+
+from qiro_session import QiroSession
+
+PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
+DEVICE = os.environ.get("QIRO_E2E_DEVICE", "build/KxRun.dll")
+SOURCE = os.environ.get("QIRO_E2E_SOURCE", ".")
+
+
+def shipped(path):
+    return os.path.join(SOURCE, "vpg", path)
+
+
+MODEL = "KX Virtual Pattern Generator"
+CLOSE_FREQUENCY = "Warning: Use close frequency for system clock. Run(Y/N)"
+CRITICAL = "Critical Error."
+
+# What each state shows: the enabled buttons, the one visible lamp and the
+# colour an operator sees there.
+STATES = {
+    "NoDevice": (["Get Hardware", "Browse"], "Status: idle", "grey"),
+    "Ready": (["Start", "Stop", "Shutdown", "Browse"], "Status: ready", "green"),
+    "Running": (["Stop", "Shutdown"], "Status: running", "red"),
+}
+
+# Every result that ukxStart can be made to give, with the box it brings;
+# each answered with OK leaves the panel in Ready.
+FORCED_RESULTS = [
+    (1, "File Not Found."),
+    (2, "File Reading Error."),
+    (3, "File Type Error or Not Support."),
+    (4, "File Format Error."),
+    (5, "File Version is too old."),
+    (6, "Memory Not Enough."),
+    (7, "Singal Name confuse in KXV file."),
+    (8, "Too many channel to be defined."),
+    (9, "KXV Time Stamp Error."),
+    (10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time."),
+    (11, "No Signal Name in KXV File"),
+    (12, "Over KX hardware memory depth."),
+    (13, "No Time Stamp in Time Stamp mode."),
+    (14, "No channel assigned for some signal"),
+    (99, "No Hardware"),
+    (15, CRITICAL),
+    (-1, CRITICAL),
+    (32769 + 65536, CRITICAL),  # the warning's code in its low 16 bits only
+]
+FORCED_SESSIONS = 3
+
+# Files that bring a box from the device's real readers, not a forced
+# result; all started in one run. (File Name, shipped file copied there or
+# None, message.)
+REAL_RESULTS = [
+    ("a.txt", None, "Unknown file type!"),
+    ("missing.kxv", None, "File Not Found."),
+    ("truncated.kxw", "tests/fixtures/truncated.kxw", "File Format Error."),
+    ("kxv-text.KXW", "tests/fixtures/kxv-text.kxw", "File Type Error or Not Support."),
+    ("duplicate-signal.Kxv", "tests/fixtures/duplicate-signal.kxv", "Singal Name confuse in KXV file."),
+    ("stamp-gap.kxv", "tests/fixtures/stamp-gap.kxv", "Over KX hardware memory depth."),
+]
+
+
+def colour_name(rgb):
+    """Names the colour of a lamp's middle: the shaded ball is grey, green or red."""
+    red, green, blue = rgb
+    if max(rgb) - min(rgb) < 24:
+        return "grey"
+    if green > red + 60 and green > blue + 60:
+        return "green"
+    if red > green + 60 and red > blue + 60:
+        return "red"
+    return f"neither grey, green nor red: {rgb}"
+
+
+def state_of(window):
+    """The state whose buttons and lamp the window shows, or what it shows instead."""
+    enabled = [button.name for button in window.find_all("push button") if button.enabled]
+    lamps = [image.name for image in window.find_all("image") if image.name.startswith("Status: ") and image.showing]
+    for state, (buttons, lamp, _) in STATES.items():
+        if enabled == buttons and lamps == [lamp]:
+            return state
+    return f"enabled {enabled}, lamps {lamps}"
+
+
+def box_view(box):
+    """A message box as the operator sees it: title, what shows in it (an icon
+    would be an image or a label without a name), and the buttons."""
+    shown = [(child.role, child.name) for child in box.find_all()
+             if child.showing and child.role not in ("panel", "push button")]
+    return box.name, shown, [button.name for button in box.find_all("push button")]
+
+
+class Panel:
+    """The operator window of one QIRO session, worked by mouse and keys."""
+
+    def __init__(self, qiro):
+        self.qiro = qiro
+
+    def window(self, state=None):
+        """The operator window, once it shows `state` if one is given."""
+        return self.qiro.wait_for_window("dialog", "QIRO", until=state and (lambda w: state_of(w) == state),
+                                         what=f"the operator window in {state}")
+
+    def click(self, role, name):
+        self.qiro.click(self.window().find(role, name))
+
+    def get_hardware(self):
+        self.click("push button", "Get Hardware")
+        return self.window("Ready")
+
+    def type_file_name(self, text):
+        self.click("text", "File Name")
+        self.qiro.key("ctrl+a")
+        self.qiro.type(text)
+        self.qiro.wait_for_window("dialog", "QIRO", until=lambda w: w.find("text", "File Name").text == text,
+                                  what=f"File Name to read {text!r}")
+
+    def start(self, file_name):
+        self.type_file_name(file_name)
+        self.click("push button", "Start")
+
+    def box(self):
+        """The one box open over the window; checks that the window shows
+        Ready (the green lamp) behind it."""
+        box = self.qiro.wait_for_window("alert")
+        behind = self.qiro.windows("dialog")
+        if [state_of(window) for window in behind] != ["Ready"]:
+            raise AssertionError(f"behind the box:\n{behind[0] if behind else 'no window'}")
+        return box
+
+    def answer(self, box, button):
+        self.qiro.click(box.find("push button", button))
+        self.qiro.wait_until(lambda windows: not [w for w in windows if w.role == "alert"], what="the box to close")
+        # Xvfb has no window manager to give the input focus back to the
+        # window when its box closes.
+        self.qiro.focus("^QIRO$")
+
+    def lamp_colour(self, state):
+        """The colour on screen at the middle of the state's lamp."""
+        lamp = self.window(state).find("image", STATES[state][1])
+        return colour_name(self.qiro.pixel(*lamp.centre))
+
+    def end(self, key="Escape"):
+        self.qiro.key(key)
+        return self.qiro.wait_for_exit()
+
+
+class VirtualDevice(unittest.TestCase):
+
+    def assert_box(self, panel, title, text, buttons, answer, state_after):
+        box = panel.box()
+        self.assertEqual(box_view(box), (title, [("label", text)], buttons))
+        panel.answer(box, answer)
+        panel.window(state_after)
+
+    def test_typical_run_writes_the_dump_and_lights_each_lamp(self):
+        with QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxw": shipped("examples/counter.kxw")},
+                         env={"KXVPG_OUTPUT": "output.vcd"}) as qiro:
+            panel = Panel(qiro)
+            dump = os.path.join(qiro.work_folder, "output.vcd")
+            self.assertEqual(panel.lamp_colour("NoDevice"), "grey")
+            self.assertEqual(panel.window().find("text", "Model Name").text, "")
+
+            self.assertEqual(panel.get_hardware().find("text", "Model Name").text, MODEL)
+            self.assertEqual(panel.lamp_colour("Ready"), "green")
+            self.assertFalse(os.path.exists(dump))
+
+            panel.start(os.path.join(qiro.work_folder, "counter.kxw"))
+            panel.window("Running")
+            self.assertEqual(panel.lamp_colour("Running"), "red")
+            with open(dump) as vcd:
+                text = vcd.read()
+            for declaration in ("$timescale", "$var wire 1 ", " CLK ", "$enddefinitions"):
+                self.assertIn(declaration, text)
+            bits = subprocess.run(["sigrok-cli", "-I", "vcd", "-i", dump, "-O", "bits"],
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(bits.returncode, 0, bits.stderr)
+            self.assertIn("CLK", bits.stdout)
+
+            panel.click("push button", "Stop")
+            self.assertEqual(panel.lamp_colour("Ready"), "green")
+            panel.click("push button", "Shutdown")
+            self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")
+            self.assertEqual(panel.lamp_colour("NoDevice"), "grey")
+            self.assertEqual(qiro.windows("alert"), [])
+            self.assertEqual(panel.end(), 0)
+
+    def test_every_forced_result_shows_its_box_and_leaves_ready(self):
+        # The device reads the result to force once per process, so each
+        # code takes a session of its own; they run side by side, each on
+        # its own display (ctest counts this test as FORCED_SESSIONS jobs).
+        def box_and_exit(code):
+            with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_FORCE_RESULT": str(code)}) as qiro:
+                panel = Panel(qiro)
+                panel.get_hardware()
+                panel.start("p.kxw")
+                box = panel.box()
+                view = box_view(box)
+                panel.answer(box, "OK")
+                panel.window("Ready")
+                return view, panel.end()
+
+        with ThreadPoolExecutor(FORCED_SESSIONS) as sessions:
+            seen = sessions.map(box_and_exit, [code for code, _ in FORCED_RESULTS])
+            for (code, text), view_and_exit in zip(FORCED_RESULTS, seen):
+                with self.subTest(code=code):
+                    self.assertEqual(view_and_exit, (("QIRO", [("label", text)], ["OK"]), 0))
+
+    def test_close_frequency_asks_and_runs_only_on_yes(self):
+        with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_FORCE_RESULT": "32769"}) as qiro:
+            panel = Panel(qiro)
+            panel.get_hardware()
+            panel.start("p.kxv")
+            self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], "Yes", "Running")
+            panel.click("push button", "Stop")
+            panel.window("Ready")
+            panel.click("push button", "Start")
+            self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], "No", "Ready")
+            self.assertEqual(panel.end(), 0)
+
+    def test_real_results_from_the_files_typed(self):
+        files = {name: shipped(source) for name, source, _ in REAL_RESULTS if source}
+        files["close-frequency.kxv"] = shipped("tests/fixtures/close-frequency.kxv")
+        with QiroSession(PROGRAM, runtime=DEVICE, work_files=files) as qiro:
+            panel = Panel(qiro)
+            panel.get_hardware()
+            for file_name, _, text in REAL_RESULTS:
+                with self.subTest(file_name=file_name):
+                    panel.start(file_name)
+                    self.assert_box(panel, "QIRO", text, ["OK"], "OK", "Ready")
+            # The warning of a timing no divider reaches: No stops the
+            # device, Yes lets it run.
+            panel.type_file_name("close-frequency.kxv")
+            for answer, state in [("No", "Ready"), ("Yes", "Running")]:
+                panel.click("push button", "Start")
+                self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], answer, state)
+            self.assertEqual(panel.end(), 0)
+
+    def test_no_device_present(self):
+        with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_PRESENT": "0"}) as qiro:
+            panel = Panel(qiro)
+            for _ in range(2):
+                panel.click("push button", "Get Hardware")
+                box = qiro.wait_for_window("alert")
+                self.assertEqual(box_view(box), ("QIRO", [("label", "No Hardware!")], ["OK"]))
+                self.assertEqual([state_of(w) for w in qiro.windows("dialog")], ["NoDevice"])
+                panel.answer(box, "OK")
+                self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")
+            self.assertEqual(panel.end(), 0)
+
+    def test_enter_runs_a_focused_button_and_ends_elsewhere(self):
+        # (state to end in, control with the focus, key)
+        for state, control, key in [("NoDevice", "File Name", "Return"),
+                                    ("Running", "File Name", "Return"),
+                                    ("Running", "Model Name", "Escape")]:
+            with self.subTest(state=state, control=control, key=key), \
+                    QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxv": shipped("examples/counter.kxv")}) \
+                    as qiro:
+                panel = Panel(qiro)
+                panel.window("NoDevice")
+                qiro.focus("^QIRO$")
+                if state == "Running":
+                    # From Model Name, where the focus starts, to Get Hardware.
+                    qiro.key("Tab", "Tab")
+                    panel.qiro.wait_for_window("dialog", "QIRO",
+                                               until=lambda w: w.find("push button", "Get Hardware").focused,
+                                               what="the focus on Get Hardware")
+                    qiro.key("Return")
+                    panel.window("Ready")
+                    panel.start("counter.kxv")
+                    panel.window("Running")
+                panel.click("text", control)
+                qiro.wait_for_window("dialog", "QIRO", until=lambda w: w.find("text", control).focused,
+                                     what=f"the focus in {control}")
+                self.assertEqual(panel.end(key), 0)
+                self.assertEqual(qiro.stderr(), "")
+
+    def test_renamed_copy_titles_every_box_after_itself(self):
+        model = "M" * 63  # the longest the device's name buffer holds
+        with QiroSession(PROGRAM, runtime=DEVICE, name="Panel7",
+                         env={"KXVPG_FORCE_RESULT": "32769", "KXVPG_MODEL": model}) as qiro:
+            panel = Panel(qiro)
+            self.assertEqual(panel.get_hardware().find("text", "Model Name").text, model)
+            panel.start("a.txt")
+            self.assert_box(panel, "Panel7", "Unknown file type!", ["OK"], "OK", "Ready")
+            panel.start("a.kxw")
+            self.assert_box(panel, "Panel7", CLOSE_FREQUENCY, ["Yes", "No"], "No", "Ready")
+            self.assertEqual(panel.end(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

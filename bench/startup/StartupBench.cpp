@@ -256,9 +256,12 @@ int main(int argc, char** argv)
         }
     }
 
+    // The fastest start shows the program's own cost best when other work
+    // shares the machine; the median is the figure compared.
     std::printf("Start-up to the first painted window, and peak memory; medians of %d runs each\n", runs);
     for (const std::string& program : programs)
-        std::printf("  %-14s %8.1f ms %10.0f KiB\n", Name(program).c_str(), Median(times[program]),
+        std::printf("  %-14s %8.1f ms (fastest %.1f ms) %10.0f KiB\n", Name(program).c_str(),
+                    Median(times[program]), *std::min_element(times[program].begin(), times[program].end()),
                     Median(peaks[program]));
     const double timeRatio = Median(times[programs[0]]) / Median(times[programs[1]]);
     const double memoryRatio = Median(peaks[programs[0]]) / Median(peaks[programs[1]]);

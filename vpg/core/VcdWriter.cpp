@@ -1,5 +1,6 @@
 #include "VcdWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -76,6 +77,17 @@ public:
     Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
     Output& operator<<(char c) { return Add(&c, 1); }
     Output& operator<<(std::uint64_t n) { return *this << std::to_string(n); }
+    // Times may pass 2^64 units: a long pattern at a long period.
+    Output& operator<<(u128 n)
+    {
+        char digits[40];
+        char* p = digits + sizeof digits;
+        do {
+            *--p = static_cast<char>('0' + static_cast<int>(n % 10));
+            n /= 10;
+        } while (n != 0);
+        return Add(p, static_cast<std::size_t>(digits + sizeof digits - p));
+    }
     bool Finish()
     {
         Flush();
@@ -117,18 +129,24 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
     const u128 scaled = u128{header.clock.divider} * kFemtoPerSecond;
     const bool whole = scaled % header.masterHz == 0;
     const std::uint64_t periodFs = static_cast<std::uint64_t>(scaled / header.masterHz);
+    // The largest timescale that divides the period; for a period of no
+    // whole femtoseconds, the largest with a thousand units to a period, so
+    // that rounding moves no edge by more than a thousandth of a vector.
     const Scale* scale = &kScales[std::size(kScales) - 1];
     for (const Scale& s : kScales)
-        if (whole && periodFs % s.femtoseconds == 0) {
+        if (whole ? periodFs % s.femtoseconds == 0 : periodFs / s.femtoseconds >= 1000) {
             scale = &s;
             break;
         }
+    const u128 unitsPerTick = periodFs / scale->femtoseconds;
+    const long double exactUnitsPerTick =
+        static_cast<long double>(scaled) /
+        (static_cast<long double>(header.masterHz) * static_cast<long double>(scale->femtoseconds));
     // The time of tick t in units of the timescale.
-    auto timeOf = [&](std::uint64_t tick) -> std::uint64_t {
+    auto timeOf = [&](std::uint64_t tick) -> u128 {
         if (whole)
-            return tick * (periodFs / scale->femtoseconds);
-        const u128 fs = u128{tick} * scaled;
-        return static_cast<std::uint64_t>((fs + header.masterHz / 2) / header.masterHz);
+            return tick * unitsPerTick;
+        return static_cast<u128>(std::roundl(static_cast<long double>(tick) * exactUnitsPerTick));
     };
 
     Output out(file.get());

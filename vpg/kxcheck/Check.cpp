@@ -104,7 +104,8 @@ int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& 
         try {
             outcome = LoadPattern(path.c_str(), kind, settings.shape, pattern);
         } catch (const std::bad_alloc&) {
-            outcome.diagnosis = Nowhere(kHostMemory, "memory for the file", "none left on the host");
+            outcome.diagnosis =
+                Nowhere(kHostMemory, "memory for the file", "none left on the host");
         }
     else
         outcome.diagnosis = Nowhere(kNoDevice, "a device present", "KXVPG_PRESENT=0");

@@ -62,6 +62,24 @@ TEST(VcdTest, HeaderNamesTheDeviceLevelsTimescaleAndSignals)
     EXPECT_EQ(text.substr(text.size() - 3), "#4\n");
 }
 
+// A 30 MHz master clock has no whole number of femtoseconds to a period (33.3 ns).
+TEST(VcdTest, RoundsAPeriodOfNoWholeFemtoseconds)
+{
+    test::ScratchDir dir;
+    const std::string vcd = dir.File("out.vcd");
+    DeviceSettings settings;
+    settings.outputPath = vcd;
+    settings.shape.clockHz = 30'000'000;
+    VirtualDevice device;
+    device.Init(settings);
+    ASSERT_EQ(device.Start(test::Fixture("start.kxv").c_str(), 1, nullptr), kCloseTiming);
+    const std::string text = test::ReadText(vcd);
+    for (const char* part : {"$timescale 10 ps $end\n", "\n#3333\n", "\n#6667\n", "\n#10000\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.substr(text.size() - 7), "#13333\n");
+    EXPECT_EQ(text.find("levels in StartParams"), std::string::npos);
+}
+
 TEST(VcdTest, KeepsAModelNameFromEndingASection)
 {
     test::ScratchDir dir;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ControlIds.h"
+#include "PanelStates.h"
 
 namespace {
 
@@ -22,19 +23,25 @@ std::string Abbreviated(const std::string& text)
 
 }  // namespace
 
+static PanelView ViewOfState(PanelState state, const std::string& modelName)
+{
+    const PanelConfiguration& c = ConfigurationOf(state);
+    return {c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.visibleLamp}, modelName};
+}
+
 PanelView NoDeviceView(const std::string& modelName)
 {
-    return {true, false, false, false, true, {IDC_LAMP_IDLE}, modelName};
+    return ViewOfState(PanelState::NoDevice, modelName);
 }
 
 PanelView ReadyView(const std::string& modelName)
 {
-    return {false, true, true, true, true, {IDC_LAMP_READY}, modelName};
+    return ViewOfState(PanelState::Ready, modelName);
 }
 
 PanelView RunningView(const std::string& modelName)
 {
-    return {false, false, true, true, false, {IDC_LAMP_RUN}, modelName};
+    return ViewOfState(PanelState::Running, modelName);
 }
 
 BoxRecord OkBox(const std::string& text)

@@ -1,4 +1,4 @@
-// The operator window's keyboard (Parts 2.1 and 2.2): how the dialog ends
+// The operator window's keyboard: how the dialog ends
 // (Enter, Esc, the close box), Enter and Space on a push button, the Tab
 // order, text beyond Qt's default length cap, and F1. Keys go in as the
 // window system delivers them, to the window and from there to its focus.
@@ -95,7 +95,7 @@ TEST_P(DialogEnds, WithTheResultOfTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part22, DialogEnds,
+    Keys, DialogEnds,
     testing::Values(
         EndingCase{"EnterInModelName", IDC_MODEL_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Return); }, IDOK, {}},
         EndingCase{"EnterInFileName", IDC_FILE_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Return); }, IDOK, {}},
@@ -156,7 +156,7 @@ TEST_P(ButtonKey, ClicksTheFocusedButtonAndTheWindowStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part22, ButtonKey,
+    Keys, ButtonKey,
     testing::Values(ButtonKeyCase{"EnterOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Return, kGetHardwareCalls},
                     ButtonKeyCase{"SpaceOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Space, kGetHardwareCalls},
                     ButtonKeyCase{"EnterOnStart", Ready, IDC_START, Qt::Key_Return,
@@ -204,7 +204,7 @@ TEST_P(TabOrder, FollowsTheTemplateSkippingDisabledControls)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part22, TabOrder,
+    Keys, TabOrder,
     testing::Values(
         TabCase{"NoDevice", NoDevice, Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_BROWSE, IDC_MODEL_NAME}},
@@ -237,7 +237,7 @@ TEST_P(LongText, IsKeptWholeAndTypedOnto)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Part22, LongText, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME),
+INSTANTIATE_TEST_SUITE_P(Keys, LongText, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME),
                          [](const auto& info) { return info.param == IDC_MODEL_NAME ? "ModelName" : "FileName"; });
 
 // --- F1 ------------------------------------------------------------------
@@ -283,7 +283,7 @@ TEST_P(HelpKey, AsksTheViewerForContext0x20066InThePageBesideTheProgram)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Part21, HelpKey, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE));
+INSTANTIATE_TEST_SUITE_P(Help, HelpKey, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE));
 
 class HelpKeyWithModifier : public testing::TestWithParam<Qt::KeyboardModifiers> {};
 
@@ -300,7 +300,7 @@ TEST_P(HelpKeyWithModifier, DoesNothing)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Part21, HelpKeyWithModifier,
+INSTANTIATE_TEST_SUITE_P(Help, HelpKeyWithModifier,
                          testing::Values(Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
                                          Qt::ShiftModifier | Qt::ControlModifier));
 

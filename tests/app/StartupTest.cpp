@@ -1,4 +1,4 @@
-// The operator window as it opens (Parts 2.1 and 2.2): the program's start-up,
+// The operator window as it opens: the program's start-up,
 // the panel's first configuration, the window, its pictures, and the
 // minimised icon's arithmetic. The complete recording runtime sits beside
 // the test program, so the window binds it and shows no box.
@@ -114,7 +114,7 @@ TEST(QiroDlgStartup, WindowIsCaptionedFixedSizeWithoutMinMaxAndCentredInTheAvail
     });
 }
 
-// The maps hold the Parts' entries in the Parts' order, each on its base's map.
+// Each map holds its entries in the order the window relies on, on its base's map.
 struct EntryKey {
     UINT message, id;
     bool operator==(const EntryKey&) const = default;
@@ -133,7 +133,7 @@ std::vector<EntryKey> KeysOf(const MessageMap& map)
     return keys;
 }
 
-TEST(MessageMaps, HoldThePartsEntriesInOrderOnTheirBasesMaps)
+TEST(MessageMaps, HoldTheirEntriesInOrderOnTheirBasesMaps)
 {
     EXPECT_EQ(CQiroDlg::messageMap.base, &CDialog::messageMap);
     EXPECT_EQ(KeysOf(CQiroDlg::messageMap),
@@ -207,7 +207,7 @@ TEST_P(MinimisedIcon, OriginRoundsTowardZero)
     EXPECT_EQ(CentredIconOrigin(c.clientExtent, c.iconExtent), c.origin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part22, MinimisedIcon,
+INSTANTIATE_TEST_SUITE_P(Template, MinimisedIcon,
                          testing::Values(IconCase{0, 32, -15}, IconCase{36, 32, 2}, IconCase{1, 32, -15},
                                          IconCase{2, 32, -14}, IconCase{31, 32, 0}, IconCase{32, 32, 0},
                                          IconCase{33, 32, 1}));

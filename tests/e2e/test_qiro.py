@@ -1,4 +1,4 @@
-"""The real QIRO program on Xvfb, driven by real input (issue 2).
+"""The real QIRO program on Xvfb, driven by real input.
 
 Run by ctest, one test method per ctest test (tests/e2e/CMakeLists.txt), with
 QIRO_E2E_PROGRAM naming the built program and QIRO_E2E_RUNTIMES the folder

@@ -223,7 +223,7 @@ TEST_P(MessageBoxType, HasItsButtonsAndIconAndTheProgramsNameAsTitle)
 using Buttons = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
-    Part12, MessageBoxType,
+    Types, MessageBoxType,
     testing::Values(BoxCase{"Ok", MB_OK, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"}, QMessageBox::NoIcon},
                     BoxCase{"OkByEsc", MB_OK, PressEsc, IDOK, Buttons{"OK"}, QMessageBox::NoIcon},
                     BoxCase{"YesNoYes", MB_YESNO, ClickButton(QMessageBox::Yes), IDYES, Buttons{"Yes", "No"},

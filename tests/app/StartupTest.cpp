@@ -212,4 +212,36 @@ INSTANTIATE_TEST_SUITE_P(Template, MinimisedIcon,
                                          IconCase{2, 32, -14}, IconCase{31, 32, 0}, IconCase{32, 32, 0},
                                          IconCase{33, 32, 1}));
 
+// Painted minimised, the window erases its background and draws only its
+// icon, centred; painted as usual it draws no icon of its own.
+TEST(QiroDlgPaint, DrawsTheCentredIconOnlyWhileMinimised)
+{
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    const auto hasRedNearCentre = [](const QImage& image) {
+        const QPoint centre = image.rect().center();
+        for (int y = centre.y() - 16; y < centre.y() + 16; ++y) {
+            for (int x = centre.x() - 16; x < centre.x() + 16; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 150 && pixel.green() < 80 && pixel.blue() < 80)
+                    return true;
+            }
+        }
+        return false;
+    };
+    RunModal(dlg, [&] {
+        QWidget* window = dlg.Widget();
+        QImage image(window->size(), QImage::Format_ARGB32);
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        EXPECT_FALSE(hasRedNearCentre(image));
+
+        window->showMinimized();
+        ASSERT_TRUE(window->isMinimized());
+        image.fill(Qt::black);
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        EXPECT_TRUE(hasRedNearCentre(image));
+        EXPECT_EQ(image.pixelColor(0, 0), window->palette().window().color());
+    });
+}
+
 }  // namespace

@@ -130,9 +130,7 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
             button->setDefault(false);
             button->setGeometry(rect);
             const UINT id = static_cast<UINT>(item.id);
-            connect(button, &QPushButton::clicked, this, [this, id] {
-                m_owner.WindowProc(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-            });
+            connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
             control = button;
             break;
         }

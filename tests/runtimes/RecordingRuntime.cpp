@@ -31,15 +31,6 @@ void Log(const std::string& line)
     }
 }
 
-// The block as the panel must fill it: zero but 5000 at offsets 8 and 12.
-bool IsExpectedStartParams(const StartParams* params)
-{
-    StartParams expected = {};
-    StoreLE32(expected.level0, 5000);
-    StoreLE32(expected.level1, 5000);
-    return std::memcmp(params, &expected, sizeof expected) == 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -73,6 +64,19 @@ std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t value)
 }
 
 #ifndef OMIT_START_STOP
+namespace {
+
+// The block as the panel must fill it: zero but 5000 at offsets 8 and 12.
+bool IsExpectedStartParams(const StartParams* params)
+{
+    StartParams expected = {};
+    StoreLE32(expected.level0, 5000);
+    StoreLE32(expected.level1, 5000);
+    return std::memcmp(params, &expected, sizeof expected) == 0;
+}
+
+}  // namespace
+
 std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartParams* params)
 {
     Log("ukxStart " + std::to_string(kind) + " " + (IsExpectedStartParams(params) ? "params-ok" : "params-BAD") +

@@ -42,6 +42,14 @@ private:
     {
         return At(code, c.Column(), std::move(expected), Shown(c.Peek()));
     }
+    // A line too long to take, or a read error, on the line at line_.
+    bool AtReadFault(LineReader::Status status)
+    {
+        if (status == LineReader::Status::ReadError)
+            return At(kFileUnreadable, 1, "a readable file", "a read error");
+        return At(kFormatError, kMaxLineBytes + 1,
+                  "a line of at most " + std::to_string(kMaxLineBytes) + " bytes", "a longer line");
+    }
 
     bool ReadVersion(std::string_view line);
     bool ReadDefinition(Cursor& c);
@@ -97,16 +105,14 @@ bool KxvReader::Read()
     if (!ReadVersion(line))
         return false;
     for (;;) {
-        switch (lines_.Next(line)) {
+        switch (const auto status = lines_.Next(line)) {
         case LineReader::Status::End:
             return Finish();
         case LineReader::Status::TooLong:
             line_ = lines_.Number();
-            return At(kFormatError, kMaxLineBytes + 1,
-                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes",
-                      "a longer line");
+            return AtReadFault(status);
         case LineReader::Status::ReadError:
-            return At(kFileUnreadable, 1, "a readable file", "a read error");
+            return AtReadFault(status);
         case LineReader::Status::Line:
             break;
         }
@@ -293,16 +299,14 @@ bool KxvReader::ReadVectors()
     constexpr std::size_t kParallelBytes = 256 * 1024;
     for (;;) {
         std::string_view block;
-        switch (lines_.NextBlock(block)) {
+        switch (const auto status = lines_.NextBlock(block)) {
         case LineReader::Status::End:
             return Finish();
         case LineReader::Status::TooLong:
             ++line_;
-            return At(kFormatError, kMaxLineBytes + 1,
-                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes",
-                      "a longer line");
+            return AtReadFault(status);
         case LineReader::Status::ReadError:
-            return At(kFileUnreadable, 1, "a readable file", "a read error");
+            return AtReadFault(status);
         case LineReader::Status::Line:
             break;
         }

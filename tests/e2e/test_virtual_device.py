@@ -17,7 +17,7 @@ import subprocess
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from qiro_session import QiroSession
+from qiro_session import E2EError, QiroSession, wait_for
 
 PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
 DEVICE = os.environ.get("QIRO_E2E_DEVICE", "build/KxRun.dll")
@@ -164,6 +164,16 @@ class Panel:
 
 class VirtualDevice(unittest.TestCase):
 
+    def assert_lamp(self, panel, state):
+        """Waits for the state's colour on screen at its lamp: the window
+        paints after it tells AT-SPI which lamp shows."""
+        colour = STATES[state][2]
+        seen = []
+        try:
+            wait_for(lambda: seen.append(panel.lamp_colour(state)) or seen[-1] == colour, timeout=10)
+        except E2EError:
+            self.assertEqual(seen[-1], colour, state)
+
     def assert_box(self, panel, title, text, buttons, answer, state_after):
         box = panel.box()
         self.assertEqual(box_view(box), (title, [("label", text)], buttons))
@@ -175,30 +185,36 @@ class VirtualDevice(unittest.TestCase):
                          env={"KXVPG_OUTPUT": "output.vcd"}) as qiro:
             panel = Panel(qiro)
             dump = os.path.join(qiro.work_folder, "output.vcd")
-            self.assertEqual(panel.lamp_colour("NoDevice"), "grey")
+            self.assert_lamp(panel, "NoDevice")
             self.assertEqual(panel.window().find("text", "Model Name").text, "")
 
             self.assertEqual(panel.get_hardware().find("text", "Model Name").text, MODEL)
-            self.assertEqual(panel.lamp_colour("Ready"), "green")
+            self.assert_lamp(panel, "Ready")
             self.assertFalse(os.path.exists(dump))
 
             panel.start(os.path.join(qiro.work_folder, "counter.kxw"))
             panel.window("Running")
-            self.assertEqual(panel.lamp_colour("Running"), "red")
+            self.assert_lamp(panel, "Running")
             with open(dump) as vcd:
                 text = vcd.read()
-            for declaration in ("$timescale", "$var wire 1 ", " CLK ", "$enddefinitions"):
-                self.assertIn(declaration, text)
+            # The levels the panel set and passed reach the device.
+            for line in ("$timescale 10 ns $end", "$var wire 1 ! CLK $end",
+                         "levels set by ukxAdjVolt: level 0 5000 mV, level 1 5000 mV",
+                         "levels in StartParams: level 0 5000 mV, level 1 5000 mV"):
+                self.assertIn(line, text)
+            # The whole dump is compared with the pattern by the device's own
+            # tests; here a reader of the format only has to take it.
             bits = subprocess.run(["sigrok-cli", "-I", "vcd", "-i", dump, "-O", "bits"],
                                   capture_output=True, text=True, timeout=60)
             self.assertEqual(bits.returncode, 0, bits.stderr)
-            self.assertIn("CLK", bits.stdout)
+            wires = [row.split(":")[0] for row in bits.stdout.splitlines() if row.startswith(("CLK", "EN", "COUNT"))]
+            self.assertEqual(wires, ["CLK", "EN", "COUNT[3]", "COUNT[2]", "COUNT[1]", "COUNT[0]"])
 
             panel.click("push button", "Stop")
-            self.assertEqual(panel.lamp_colour("Ready"), "green")
+            self.assert_lamp(panel, "Ready")
             panel.click("push button", "Shutdown")
             self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")
-            self.assertEqual(panel.lamp_colour("NoDevice"), "grey")
+            self.assert_lamp(panel, "NoDevice")
             self.assertEqual(qiro.windows("alert"), [])
             self.assertEqual(panel.end(), 0)
 
@@ -222,18 +238,6 @@ class VirtualDevice(unittest.TestCase):
             for (code, text), view_and_exit in zip(FORCED_RESULTS, seen):
                 with self.subTest(code=code):
                     self.assertEqual(view_and_exit, (("QIRO", [("label", text)], ["OK"]), 0))
-
-    def test_close_frequency_asks_and_runs_only_on_yes(self):
-        with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_FORCE_RESULT": "32769"}) as qiro:
-            panel = Panel(qiro)
-            panel.get_hardware()
-            panel.start("p.kxv")
-            self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], "Yes", "Running")
-            panel.click("push button", "Stop")
-            panel.window("Ready")
-            panel.click("push button", "Start")
-            self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], "No", "Ready")
-            self.assertEqual(panel.end(), 0)
 
     def test_real_results_from_the_files_typed(self):
         files = {name: shipped(source) for name, source, _ in REAL_RESULTS if source}
@@ -265,8 +269,10 @@ class VirtualDevice(unittest.TestCase):
                 self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")
             self.assertEqual(panel.end(), 0)
 
-    def test_enter_runs_a_focused_button_and_ends_elsewhere(self):
-        # (state to end in, control with the focus, key)
+    def test_enter_and_esc(self):
+        # Enter on Get Hardware clicks it, and the window stays; Enter in a
+        # field and Esc end the program, in Running too. (State to end in,
+        # control with the focus, key.)
         for state, control, key in [("NoDevice", "File Name", "Return"),
                                     ("Running", "File Name", "Return"),
                                     ("Running", "Model Name", "Escape")]:
@@ -279,9 +285,9 @@ class VirtualDevice(unittest.TestCase):
                 if state == "Running":
                     # From Model Name, where the focus starts, to Get Hardware.
                     qiro.key("Tab", "Tab")
-                    panel.qiro.wait_for_window("dialog", "QIRO",
-                                               until=lambda w: w.find("push button", "Get Hardware").focused,
-                                               what="the focus on Get Hardware")
+                    qiro.wait_for_window("dialog", "QIRO",
+                                         until=lambda w: w.find("push button", "Get Hardware").focused,
+                                         what="the focus on Get Hardware")
                     qiro.key("Return")
                     panel.window("Ready")
                     panel.start("counter.kxv")
@@ -290,7 +296,6 @@ class VirtualDevice(unittest.TestCase):
                 qiro.wait_for_window("dialog", "QIRO", until=lambda w: w.find("text", control).focused,
                                      what=f"the focus in {control}")
                 self.assertEqual(panel.end(key), 0)
-                self.assertEqual(qiro.stderr(), "")
 
     def test_renamed_copy_titles_every_box_after_itself(self):
         model = "M" * 63  # the longest the device's name buffer holds

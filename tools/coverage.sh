@@ -31,8 +31,10 @@ gcovr --root . --object-directory "$build" --exclude-throw-branches \
 
 echo
 echo "Branch coverage per folder (lines in brackets):"
+# The full report goes to a file of the build's own: gcovr replaces its
+# output file, so naming a device there would replace the device.
 for folder in control ui platform vpg; do
-  summary=$(gcovr --add-tracefile "$counts" --root . --filter "$folder/" --print-summary -o /dev/null)
+  summary=$(gcovr --add-tracefile "$counts" --root . --filter "$folder/" --print-summary -o "$build/coverage-$folder.txt")
   branches=$(echo "$summary" | sed -n 's/^branches: *//p')
   lines=$(echo "$summary" | sed -n 's/^lines: *//p')
   printf '  %-10s %-28s (%s)\n' "$folder/" "$branches" "$lines"

@@ -39,6 +39,14 @@ void SetTextOf(QWidget* widget, const QString& text)
         widget->setWindowTitle(text);
 }
 
+// Some platform themes put icons on a box's standard buttons (a tick on OK);
+// the buttons of the program's boxes carry their words alone.
+void ClearButtonIcons(QMessageBox& box)
+{
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
+}
+
 }  // namespace
 
 CWnd::~CWnd() = default;
@@ -91,12 +99,14 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
     box.setIcon((type & MB_ICONMASK) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon);
     if ((type & MB_TYPEMASK) == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        ClearButtonIcons(box);
         box.setDefaultButton(QMessageBox::Yes);
         // Esc and the close box answer No.
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    ClearButtonIcons(box);
     box.exec();
     return IDOK;
 }

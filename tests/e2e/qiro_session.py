@@ -240,14 +240,15 @@ class Desktop:
                        timeout=DEFAULT_TIMEOUT)
         return path
 
-    def pixel(self, x, y):
-        """The colour of the screen at (x, y), as (red, green, blue) from 0 to 255."""
-        result = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
-                                env={**os.environ, **self.env}, capture_output=True, text=True, check=True,
+    def pixels(self, x, y, width=1, height=1):
+        """The colours of the screen in a rectangle, row by row, each as
+        (red, green, blue) from 0 to 255."""
+        result = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
+                                 "txt:-"], env={**os.environ, **self.env}, capture_output=True, text=True, check=True,
                                 timeout=DEFAULT_TIMEOUT)
-        # The last line reads "0,0: (r,g,b)  #RRGGBB  srgb(r,g,b)".
-        colour = result.stdout.splitlines()[-1].split("#")[1][:6]
-        return tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+        # After a header, one line a pixel: "x,y: (r,g,b)  #RRGGBB  srgb(r,g,b)".
+        colours = [line.split("#")[1][:6] for line in result.stdout.splitlines()[1:]]
+        return [tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4)) for colour in colours]
 
 
 class QiroSession(Desktop):

@@ -14,10 +14,11 @@ By hand, from the source tree:
 
 import os
 import subprocess
+import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from qiro_session import E2EError, QiroSession, wait_for
+from qiro_session import POLL_INTERVAL, QiroSession
 
 PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
 DEVICE = os.environ.get("QIRO_E2E_DEVICE", "build/KxRun.dll")
@@ -80,7 +81,7 @@ REAL_RESULTS = [
 def colour_name(rgb):
     """Names the colour of a lamp's middle: the shaded ball is grey, green or red."""
     red, green, blue = rgb
-    if max(rgb) - min(rgb) < 24:
+    if not coloured(rgb):
         return "grey"
     if green > red + 60 and green > blue + 60:
         return "green"
@@ -99,12 +100,18 @@ def state_of(window):
     return f"enabled {enabled}, lamps {lamps}"
 
 
-def box_view(box):
-    """A message box as the operator sees it: title, what shows in it (an icon
-    would be an image or a label without a name), and the buttons."""
-    shown = [(child.role, child.name) for child in box.find_all()
-             if child.showing and child.role not in ("panel", "push button")]
-    return box.name, shown, [button.name for button in box.find_all("push button")]
+def coloured(rgb):
+    return max(rgb) - min(rgb) > 30
+
+
+def on_screen(read, expected, timeout=10):
+    """Reads what the screen shows until it is `expected` or the time is up,
+    and returns the last reading: the window paints only after it has told
+    AT-SPI what it shows."""
+    deadline = time.monotonic() + timeout
+    while (value := read()) != expected and time.monotonic() < deadline:
+        time.sleep(POLL_INTERVAL)
+    return value
 
 
 class Panel:
@@ -153,9 +160,28 @@ class Panel:
         self.qiro.focus("^QIRO$")
 
     def lamp_colour(self, state):
-        """The colour on screen at the middle of the state's lamp."""
+        """The colour on screen at the middle of the state's lamp, once it is
+        the state's colour or the time is up."""
         lamp = self.window(state).find("image", STATES[state][1])
-        return colour_name(self.qiro.pixel(*lamp.centre))
+        return on_screen(lambda: colour_name(self.qiro.pixels(*lamp.centre)[0]), STATES[state][2])
+
+    def box_view(self, box):
+        """A message box as the operator sees it: title, what shows in it (an
+        icon would be an image or a label without a name), and the buttons'
+        words, each marked if a picture shows beside them."""
+        shown = [(child.role, child.name) for child in box.find_all()
+                 if child.showing and child.role not in ("panel", "push button")]
+        buttons = box.find_all("push button")
+
+        def words_alone(button):
+            # Inside the button's frame, the only colour a plain button has
+            # is the faint tint of the default one.
+            x, y, width, height = button.extents
+            return not any(coloured(rgb) for rgb in self.qiro.pixels(x + 3, y + 3, width - 6, height - 6))
+
+        def names():
+            return [button.name + ("" if words_alone(button) else " with a picture") for button in buttons]
+        return box.name, shown, on_screen(names, [button.name for button in buttons])
 
     def end(self, key="Escape"):
         self.qiro.key(key)
@@ -165,18 +191,11 @@ class Panel:
 class VirtualDevice(unittest.TestCase):
 
     def assert_lamp(self, panel, state):
-        """Waits for the state's colour on screen at its lamp: the window
-        paints after it tells AT-SPI which lamp shows."""
-        colour = STATES[state][2]
-        seen = []
-        try:
-            wait_for(lambda: seen.append(panel.lamp_colour(state)) or seen[-1] == colour, timeout=10)
-        except E2EError:
-            self.assertEqual(seen[-1], colour, state)
+        self.assertEqual(panel.lamp_colour(state), STATES[state][2], state)
 
     def assert_box(self, panel, title, text, buttons, answer, state_after):
         box = panel.box()
-        self.assertEqual(box_view(box), (title, [("label", text)], buttons))
+        self.assertEqual(panel.box_view(box), (title, [("label", text)], buttons))
         panel.answer(box, answer)
         panel.window(state_after)
 
@@ -228,7 +247,7 @@ class VirtualDevice(unittest.TestCase):
                 panel.get_hardware()
                 panel.start("p.kxw")
                 box = panel.box()
-                view = box_view(box)
+                view = panel.box_view(box)
                 panel.answer(box, "OK")
                 panel.window("Ready")
                 return view, panel.end()
@@ -263,7 +282,7 @@ class VirtualDevice(unittest.TestCase):
             for _ in range(2):
                 panel.click("push button", "Get Hardware")
                 box = qiro.wait_for_window("alert")
-                self.assertEqual(box_view(box), ("QIRO", [("label", "No Hardware!")], ["OK"]))
+                self.assertEqual(panel.box_view(box), ("QIRO", [("label", "No Hardware!")], ["OK"]))
                 self.assertEqual([state_of(w) for w in qiro.windows("dialog")], ["NoDevice"])
                 panel.answer(box, "OK")
                 self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")

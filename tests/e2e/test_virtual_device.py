@@ -4,12 +4,12 @@ name, every message box's title, text and buttons, Enter and Esc, and a
 renamed copy. Driven by real input and read through AT-SPI (qiro_session.py).
 
 Run by ctest (tests/e2e/CMakeLists.txt) with QIRO_E2E_PROGRAM naming the
-built program, QIRO_E2E_DEVICE the virtual pattern generator's KxRun.dll and
-QIRO_E2E_SOURCE the source tree (for vpg/examples and vpg/tests/fixtures).
-By hand, from the source tree:
+built program and QIRO_E2E_DEVICE the virtual pattern generator's KxRun.dll;
+the files it starts are the tree's own (vpg/examples, vpg/tests/fixtures).
+By hand, from tests/e2e:
 
-    QIRO_E2E_PROGRAM=build/QIRO QIRO_E2E_DEVICE=build/KxRun.dll QIRO_E2E_SOURCE=. \\
-        /usr/bin/python3 -m unittest -v tests/e2e/test_virtual_device.py
+    QIRO_E2E_PROGRAM=../../build/QIRO QIRO_E2E_DEVICE=../../build/KxRun.dll \\
+        /usr/bin/python3 -m unittest -v test_virtual_device
 """
 
 import os
@@ -18,15 +18,15 @@ import time
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from qiro_session import POLL_INTERVAL, QiroSession
+from qiro_session import POLL_INTERVAL, QiroSession, wait_for
 
 PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
 DEVICE = os.environ.get("QIRO_E2E_DEVICE", "build/KxRun.dll")
-SOURCE = os.environ.get("QIRO_E2E_SOURCE", ".")
+VPG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "vpg")
 
 
 def shipped(path):
-    return os.path.join(SOURCE, "vpg", path)
+    return os.path.join(VPG, path)
 
 
 MODEL = "KX Virtual Pattern Generator"
@@ -156,7 +156,8 @@ class Panel:
         self.qiro.click(box.find("push button", button))
         self.qiro.wait_until(lambda windows: not [w for w in windows if w.role == "alert"], what="the box to close")
         # Xvfb has no window manager to give the input focus back to the
-        # window when its box closes.
+        # window when its box closes. The box may be titled as the window is.
+        wait_for(lambda: len(self.qiro.x_windows("^QIRO$")) == 1, what="the box's X window to go")
         self.qiro.focus("^QIRO$")
 
     def lamp_colour(self, state):

@@ -297,6 +297,13 @@ class QiroSession(Desktop):
         env = {k: v for k, v in os.environ.items() if k not in ("LD_LIBRARY_PATH", "QT_QPA_PLATFORM")}
         env.update(self.env)
         env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QIRO_TEST_RUNTIME_LOG": self.log_path})
+        # For a program built with the sanitizers: what the accessibility
+        # bridge leaves at exit is Qt's (lsan-suppressions.txt); every
+        # allocation is unwound in full, since Qt keeps no frame pointers and
+        # the suppression needs the frames below Qt's own.
+        for name, option in [("ASAN_OPTIONS", "fast_unwind_on_malloc=0"),
+                             ("LSAN_OPTIONS", "suppressions=" + os.path.join(HERE, "lsan-suppressions.txt"))]:
+            env[name] = ":".join(filter(None, [env.get(name), option]))
         env.update(self._extra_env)
         self._stdout_path = os.path.join(self._folder, "stdout.log")
         self._stderr_path = os.path.join(self._folder, "stderr.log")

@@ -185,8 +185,11 @@ class Panel:
         return box.name, shown, on_screen(names, [button.name for button in buttons])
 
     def end(self, key="Escape"):
+        """Ends the program with the key; it must exit with status 0."""
         self.qiro.key(key)
-        return self.qiro.wait_for_exit()
+        status = self.qiro.wait_for_exit()
+        if status != 0:
+            raise AssertionError(f"exit status {status}; standard error:\n{self.qiro.stderr()}")
 
 
 class VirtualDevice(unittest.TestCase):
@@ -236,7 +239,7 @@ class VirtualDevice(unittest.TestCase):
             self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")
             self.assert_lamp(panel, "NoDevice")
             self.assertEqual(qiro.windows("alert"), [])
-            self.assertEqual(panel.end(), 0)
+            panel.end()
 
     def test_every_forced_result_shows_its_box_and_leaves_ready(self):
         # The device reads the result to force once per process, so each
@@ -251,13 +254,14 @@ class VirtualDevice(unittest.TestCase):
                 view = panel.box_view(box)
                 panel.answer(box, "OK")
                 panel.window("Ready")
-                return view, panel.end()
+                panel.end()
+                return view
 
         with ThreadPoolExecutor(FORCED_SESSIONS) as sessions:
             seen = sessions.map(box_and_exit, [code for code, _ in FORCED_RESULTS])
-            for (code, text), view_and_exit in zip(FORCED_RESULTS, seen):
+            for (code, text), view in zip(FORCED_RESULTS, seen):
                 with self.subTest(code=code):
-                    self.assertEqual(view_and_exit, (("QIRO", [("label", text)], ["OK"]), 0))
+                    self.assertEqual(view, ("QIRO", [("label", text)], ["OK"]))
 
     def test_real_results_from_the_files_typed(self):
         files = {name: shipped(source) for name, source, _ in REAL_RESULTS if source}
@@ -275,7 +279,7 @@ class VirtualDevice(unittest.TestCase):
             for answer, state in [("No", "Ready"), ("Yes", "Running")]:
                 panel.click("push button", "Start")
                 self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], answer, state)
-            self.assertEqual(panel.end(), 0)
+            panel.end()
 
     def test_no_device_present(self):
         with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_PRESENT": "0"}) as qiro:
@@ -287,7 +291,7 @@ class VirtualDevice(unittest.TestCase):
                 self.assertEqual([state_of(w) for w in qiro.windows("dialog")], ["NoDevice"])
                 panel.answer(box, "OK")
                 self.assertEqual(panel.window("NoDevice").find("text", "Model Name").text, "")
-            self.assertEqual(panel.end(), 0)
+            panel.end()
 
     def test_enter_and_esc(self):
         # Enter on Get Hardware clicks it, and the window stays; Enter in a
@@ -315,7 +319,7 @@ class VirtualDevice(unittest.TestCase):
                 panel.click("text", control)
                 qiro.wait_for_window("dialog", "QIRO", until=lambda w: w.find("text", control).focused,
                                      what=f"the focus in {control}")
-                self.assertEqual(panel.end(key), 0)
+                panel.end(key)
 
     def test_renamed_copy_titles_every_box_after_itself(self):
         model = "M" * 63  # the longest the device's name buffer holds
@@ -327,7 +331,7 @@ class VirtualDevice(unittest.TestCase):
             self.assert_box(panel, "Panel7", "Unknown file type!", ["OK"], "OK", "Ready")
             panel.start("a.kxw")
             self.assert_box(panel, "Panel7", CLOSE_FREQUENCY, ["Yes", "No"], "No", "Ready")
-            self.assertEqual(panel.end(), 0)
+            panel.end()
 
 
 if __name__ == "__main__":

@@ -242,10 +242,11 @@ class VirtualDevice(unittest.TestCase):
             panel.end()
 
     def test_every_forced_result_shows_its_box_and_leaves_ready(self):
-        # The device reads the result to force once per process, so each
-        # code takes a session of its own; they run side by side, each on
-        # its own display (ctest counts this test as FORCED_SESSIONS jobs).
-        def box_and_exit(code):
+        # The device reads the result to force from the environment, which
+        # is fixed for a process, so each code takes a session of its own;
+        # they run side by side, each on its own display (ctest counts this
+        # test as FORCED_SESSIONS jobs).
+        def box_seen(code):
             with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_FORCE_RESULT": str(code)}) as qiro:
                 panel = Panel(qiro)
                 panel.get_hardware()
@@ -258,7 +259,7 @@ class VirtualDevice(unittest.TestCase):
                 return view
 
         with ThreadPoolExecutor(FORCED_SESSIONS) as sessions:
-            seen = sessions.map(box_and_exit, [code for code, _ in FORCED_RESULTS])
+            seen = sessions.map(box_seen, [code for code, _ in FORCED_RESULTS])
             for (code, text), view in zip(FORCED_RESULTS, seen):
                 with self.subTest(code=code):
                     self.assertEqual(view, ("QIRO", [("label", text)], ["OK"]))

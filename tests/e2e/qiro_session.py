@@ -176,20 +176,23 @@ class Desktop:
 
         ready, ready_writer = os.pipe()
         try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(ready_writer), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
-                pass_fds=(ready_writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(self._folder, "xvfb.log"), "wb"), start_new_session=True)
+            with open(os.path.join(self._folder, "xvfb.log"), "wb") as log:
+                self._xvfb = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(ready_writer), "-screen", "0", self.screen, "-nolisten", "tcp",
+                     "-noreset"],
+                    pass_fds=(ready_writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                    start_new_session=True)
             os.close(ready_writer)
             self.display = ":" + _read_line(ready, 30, "Xvfb to open a display")
         finally:
             os.close(ready)
         self.env = {"DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime_dir}
 
-        self._bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-            env={**os.environ, **self.env}, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=open(os.path.join(self._folder, "dbus.log"), "wb"), start_new_session=True)
+        with open(os.path.join(self._folder, "dbus.log"), "wb") as log:
+            self._bus = subprocess.Popen(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                env={**os.environ, **self.env}, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
+                start_new_session=True)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(self._bus.stdout.fileno(), 30, "the D-Bus session bus")
 
     def _stop_desktop(self):
@@ -307,9 +310,12 @@ class QiroSession(Desktop):
         env.update(self._extra_env)
         self._stdout_path = os.path.join(self._folder, "stdout.log")
         self._stderr_path = os.path.join(self._folder, "stderr.log")
-        self.process = subprocess.Popen([self.program_path, *self._args], cwd=self.work_folder, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=open(self._stdout_path, "wb"),
-                                        stderr=open(self._stderr_path, "wb"), start_new_session=True)
+        # The program writes to the files; this side needs them open only
+        # while it starts.
+        with open(self._stdout_path, "wb") as stdout, open(self._stderr_path, "wb") as stderr:
+            self.process = subprocess.Popen([self.program_path, *self._args], cwd=self.work_folder, env=env,
+                                            stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                            start_new_session=True)
 
     def _stop_desktop(self):
         _end(self.process)

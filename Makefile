@@ -4,12 +4,18 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan bench fuzz coverage install package clean
+.PHONY: all deps deps-test deps-windows build run test test-asan bench fuzz coverage install package windows clean
 
 all: build
 
 deps:
-	@sh tools/install-deps.sh
+	@sh tools/install-deps.sh run
+
+deps-test:
+	@sh tools/install-deps.sh test
+
+deps-windows:
+	@sh tools/install-deps.sh windows
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -20,12 +26,12 @@ build: deps
 run: build
 	KXVPG_OUTPUT=$(CURDIR)/$(BUILD)/output.vcd $(BUILD)/QIRO
 
-test: build
+test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DQIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -33,23 +39,29 @@ test-asan: deps
 
 # The readers' fuzzers, FUZZ_SECONDS each (built with clang in build-fuzz).
 FUZZ_SECONDS ?= 600
-fuzz: deps
+fuzz: deps-test
 	sh vpg/fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: build
+bench: deps-test build
 	sh vpg/bench/run.sh $(BUILD)
 	sh bench/startup/run.sh $(BUILD)
 
 # Branch coverage of the product folders, from an instrumented build.
-coverage: deps
+coverage: deps-test
 	sh tools/coverage.sh
 
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
+package: deps-test build
 	cd $(BUILD) && cpack -G DEB
 
+# The 32-bit Windows programs, cross-built with mingw-w64.
+WINDOWS_BUILD ?= build-windows
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

@@ -1,15 +1,30 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need; does nothing
-# when they are all there.
+# Installs the Debian packages that the named groups need; does nothing when
+# they are all there. Groups: run (build and open the panel), test (every
+# Linux test, fuzzer, benchmark and package check), windows (the cross-built
+# Windows programs and their tests under Wine).
 set -eu
 
-packages="cmake make g++ pkg-config qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
-  clang libclang-rt-14-dev
+run="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core"
+test="libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
   sigrok-cli gcovr libxdamage-dev
   desktop-file-utils appstream dpkg-dev file"
+# wine32 is an i386 package: the machine needs that architecture first.
+windows="cmake make g++-mingw-w64-i686 googletest wine wine32 fonts-wine
+  nsis zip xvfb xauth xdotool imagemagick"
+
+packages=""
+for group in "${@:-run}"; do
+  case "$group" in
+    run) packages="$packages $run" ;;
+    test) packages="$packages $run $test" ;;
+    windows) packages="$packages $windows" ;;
+    *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=""
 for p in $packages; do
@@ -19,5 +34,8 @@ done
 
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+case " $missing " in
+  *" wine32 "*) dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386 ;;
+esac
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

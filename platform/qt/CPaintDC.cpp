@@ -5,12 +5,16 @@
 #include "CWnd.h"
 #include "Handles.h"
 
-CPaintDC::CPaintDC(CWnd* window) : m_dc(std::make_unique<DeviceContext>())
+struct CPaintDC::Painting {
+    DeviceContext dc;
+};
+
+CPaintDC::CPaintDC(CWnd* window) : m_painting(std::make_unique<Painting>()), m_hDC(&m_painting->dc)
 {
-    m_dc->painter.begin(window->Widget());
+    m_hDC->painter.begin(window->GetSafeHwnd());
 }
 
 CPaintDC::~CPaintDC()
 {
-    m_dc->painter.end();
+    m_hDC->painter.end();
 }

@@ -92,8 +92,10 @@ void CheckBox(const Box& box, const std::string& title, const std::string& text,
 {
     auto describe = [](const Box& b) {
         std::string buttonList;
-        for (int id : b.buttons)
-            buttonList += " " + std::to_string(id);
+        for (int id : b.buttons) {
+            buttonList += ' ';
+            buttonList += std::to_string(id);
+        }
         return "title \"" + b.title + "\", text \"" + b.text + "\", buttons" + buttonList +
                (b.icon ? ", an icon" : ", no icon");
     };
@@ -118,11 +120,11 @@ std::vector<std::string> StartCalls(int kind, const std::string& path)
             "ukxStart " + std::to_string(kind) + " " + kStartBlock + " " + path};
 }
 
-// From NoDevice to Ready on the default answers.
-void GetHardware(QiroRun& run)
+// From NoDevice to Ready on the default answers, after the calls `before`.
+void GetHardware(QiroRun& run, const std::vector<std::string>& before = {})
 {
     run.Click(IDC_GET_HARDWARE);
-    CheckLog(run, kGetHardware);
+    CheckLog(run, Concat(before, kGetHardware));
     run.Settle();
     CheckPanel(run, kReady);
 }
@@ -190,7 +192,7 @@ void LoadFailureBox(const Build& build)
             Open(run);
             CheckPanel(run, row.text ? kUnavailable : kNoDevice);
             run.Activate();
-            run.Key(VK_ESCAPE);
+            run.Key(VK_ESCAPE);  // the focus is in Model Name, where the window put it
             run.WaitForExit();
             CheckLog(run, {});
         } catch (const Failure& failure) {
@@ -209,7 +211,7 @@ void RenamedCopyTitlesItsBoxes(const Build& build)
     Open(run);
     run.Click(IDC_GET_HARDWARE);
     ExpectMessage(run, "No Hardware!", "Op.Panel");
-    GetHardware(run);
+    GetHardware(run, {"ukxInitEx 0 0", "ukxGetStatus", "ukxShutdown"});
     run.TypeInto(IDC_FILE_NAME, "wave.txt");
     run.Click(IDC_START);
     ExpectMessage(run, "Unknown file type!", "Op.Panel");
@@ -305,6 +307,7 @@ void TypicalRun(const Build& build)
     Check(run.Text(IDC_FILE_NAME) == path, "File Name changed");
 
     run.Activate();
+    run.ClickInto(IDC_MODEL_NAME);
     run.Key(VK_ESCAPE);
     run.WaitForExit();
     CheckLog(run, all);
@@ -492,14 +495,14 @@ constexpr int kFileTypes = 0x470;    // cmb1
 
 std::string ComboItem(HWND combo, int index)
 {
+    // Asked in UTF-16: Wine carries CB_GETLBTEXT across processes in the
+    // list's own character set, whatever the asker's.
     DWORD_PTR length = 0;
-    SendMessageTimeoutA(combo, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, 20000, &length);
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 20000,
-                        &copied);
-    text.resize(length);
-    return text;
+    SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, 20000, &length);
+    std::wstring text(length + 1, L'\0');
+    SendMessageTimeoutW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 20000,
+                        nullptr);
+    return std::string(text.begin(), text.begin() + length);
 }
 
 // Browse, the file dialog closed by `close` (IDOK or IDCANCEL) with `name`
@@ -520,9 +523,17 @@ std::string Browse(QiroRun& run, const std::string& name, int close)
           "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
     HWND nameBox = GetDlgItem(dialog, kFileNameBox);
     Check(nameBox != nullptr, "the file dialog has no file name box");
-    if (close == IDOK)
+    if (close == IDOK) {
+        // The folder the dialog starts in is the system's choice (the one
+        // last used, here): Open on a folder's path goes there first.
+        const std::string folder = run.folder();
+        SendMessageTimeoutA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()), SMTO_NORMAL, 20000,
+                            nullptr);
+        SendMessageTimeoutA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 20000, nullptr);
+        Check(IsWindow(dialog), "Open on a folder closed the file dialog");
         SendMessageTimeoutA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()), SMTO_NORMAL, 20000,
                             nullptr);
+    }
     PostMessageA(GetDlgItem(dialog, close), BM_CLICK, 0, 0);
     QiroRun::WaitUntil([&] { return !IsWindow(dialog); }, "the file dialog to close");
     run.Settle();
@@ -545,7 +556,7 @@ void BrowsePutsThePathInFileName(const Build& build)
         Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         CheckPanel(run, panel);
         const std::string one = Browse(run, "pattern.kxw", IDOK);
-        Check(one == run.folder() + "\\pattern.kxw", "one file chosen gives \"" + one + "\"");
+        Check(one == run.folder() + "\\pattern.kxw", "one file chosen gives \"" + one + "\", not \"" + run.folder() + "\\pattern.kxw\"");
         Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel after a choice leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         const std::string other = Browse(run, "notes.txt", IDOK);
         Check(other == run.folder() + "\\notes.txt", "a file of another kind gives \"" + other + "\"");
@@ -568,7 +579,10 @@ void BrowsePutsThePathInFileName(const Build& build)
     }
 }
 
-enum class Ending { Esc, EnterInFileName, CloseBox, AltF4 };
+// Esc and Enter are the dialog's while the focus is in a field, where the
+// operator clicks first: a button that disables itself takes the focus
+// with it, and then no control gets the keys.
+enum class Ending { EscInModelName, EnterInFileName, CloseBox, AltF4 };
 
 struct Exit {
     const char* what;
@@ -577,19 +591,19 @@ struct Exit {
 };
 
 const Exit kExits[] = {
-    {"Esc in NoDevice", &kNoDevice, Ending::Esc},
+    {"Esc in NoDevice", &kNoDevice, Ending::EscInModelName},
     {"Enter in NoDevice", &kNoDevice, Ending::EnterInFileName},
     {"the close box in NoDevice", &kNoDevice, Ending::CloseBox},
     {"Alt+F4 in NoDevice", &kNoDevice, Ending::AltF4},
-    {"Esc in Ready", &kReady, Ending::Esc},
+    {"Esc in Ready", &kReady, Ending::EscInModelName},
     {"Enter in Ready", &kReady, Ending::EnterInFileName},
     {"the close box in Ready", &kReady, Ending::CloseBox},
     {"Alt+F4 in Ready", &kReady, Ending::AltF4},
-    {"Esc in Running", &kRunning, Ending::Esc},
+    {"Esc in Running", &kRunning, Ending::EscInModelName},
     {"Enter in Running", &kRunning, Ending::EnterInFileName},
     {"the close box in Running", &kRunning, Ending::CloseBox},
     {"Alt+F4 in Running", &kRunning, Ending::AltF4},
-    {"Esc in Unavailable", &kUnavailable, Ending::Esc},
+    {"Esc in Unavailable", &kUnavailable, Ending::EscInModelName},
     {"Enter in Unavailable", &kUnavailable, Ending::EnterInFileName},
     {"the close box in Unavailable", &kUnavailable, Ending::CloseBox},
     {"Alt+F4 in Unavailable", &kUnavailable, Ending::AltF4},
@@ -615,7 +629,10 @@ void EveryEndingInEveryState(const Build& build)
             const std::vector<std::string> before = run.Log();
             run.Activate();
             switch (row.ending) {
-            case Ending::Esc: run.Key(VK_ESCAPE); break;
+            case Ending::EscInModelName:
+                run.ClickInto(IDC_MODEL_NAME);
+                run.Key(VK_ESCAPE);
+                break;
             case Ending::EnterInFileName:
                 run.TypeInto(IDC_FILE_NAME, "end.kxw");
                 run.Key(VK_RETURN);

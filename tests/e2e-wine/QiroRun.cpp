@@ -1,6 +1,7 @@
 #include "QiroRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "ControlIds.h"
@@ -258,6 +259,7 @@ void QiroRun::ClickAt(POINT point)
     inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
     inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
     SendInputs(inputs);
+    lastClick_ = point;
 }
 
 void QiroRun::Type(const std::string& text)
@@ -276,13 +278,24 @@ void QiroRun::Type(const std::string& text)
         SendInputs(inputs);
 }
 
-void QiroRun::TypeInto(int id, const std::string& text)
+void QiroRun::ClickInto(int id)
 {
     HWND edit = Control(id);
     RECT r;
     GetWindowRect(edit, &r);
-    ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    // Two clicks at one spot in quick succession would be a double click,
+    // which an edit field takes as a word to select, not as a click.
+    POINT point = {r.left + (r.right - r.left) / 3, (r.top + r.bottom) / 2};
+    if (std::abs(point.x - lastClick_.x) <= GetSystemMetrics(SM_CXDOUBLECLK))
+        point.x = r.left + 2 * (r.right - r.left) / 3;
+    ClickAt(point);
     WaitUntil([&] { return Focus() == edit; }, "the focus in control " + std::to_string(id));
+}
+
+void QiroRun::TypeInto(int id, const std::string& text)
+{
+    HWND edit = Control(id);
+    ClickInto(id);
     // Select all of it (Home, then Shift+End), so that the typing replaces it.
     SendInputs({KeyInput(VK_HOME, false), KeyInput(VK_HOME, true), KeyInput(VK_SHIFT, false),
                 KeyInput(VK_END, false), KeyInput(VK_END, true), KeyInput(VK_SHIFT, true)});

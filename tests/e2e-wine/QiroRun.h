@@ -93,6 +93,8 @@ public:
     void Key(WORD key, bool alt = false);
     void ClickAt(POINT point);
     void Type(const std::string& text);
+    // Clicks into edit field `id`, and waits for the focus there.
+    void ClickInto(int id);
     // Clicks into edit field `id` and types `text` over what it holds.
     void TypeInto(int id, const std::string& text);
     // The title bar's close box, clicked with the mouse.
@@ -129,6 +131,7 @@ private:
     std::string logPath_;
     PROCESS_INFORMATION process_ = {};
     HWND window_ = nullptr;
+    POINT lastClick_ = {-100, -100};
 };
 
 template <typename Condition>

@@ -1,13 +1,10 @@
 #include "Source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "System.h"
 
 namespace vpg {
 
@@ -21,38 +18,37 @@ std::int64_t MemorySource::Read(std::uint8_t* buffer, std::size_t size)
 
 std::unique_ptr<FileSource> FileSource::Open(const char* path, Diagnosis& error)
 {
-    // O_NONBLOCK so that a FIFO cannot hold the call; it is refused below.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int cause = errno;
-        const bool missing = cause == ENOENT || cause == ENOTDIR || cause == ENAMETOOLONG;
-        error = Nowhere(missing ? kFileNotFound : kFileUnreadable, "a readable file",
-                        std::strerror(cause));
+    OpenFault fault{};
+    std::string why;
+    const std::optional<InputFile> file = OpenInput(path, fault, why);
+    if (!file) {
+        switch (fault) {
+        case OpenFault::Missing:
+            error = Nowhere(kFileNotFound, "a readable file", why);
+            break;
+        case OpenFault::Unreadable:
+            error = Nowhere(kFileUnreadable, "a readable file", why);
+            break;
+        case OpenFault::Directory:
+            error = Nowhere(kFileUnreadable, "a regular file", "a directory");
+            break;
+        case OpenFault::NotRegular:
+            error = Nowhere(kFileUnreadable, "a regular file", "not a regular file");
+            break;
+        }
         return nullptr;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        error = Nowhere(kFileUnreadable, "a regular file",
-                        S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
-        return nullptr;
-    }
-    return std::unique_ptr<FileSource>(
-        new FileSource(fd, static_cast<std::uint64_t>(info.st_size)));
+    return std::unique_ptr<FileSource>(new FileSource(file->handle, file->size));
 }
 
 FileSource::~FileSource()
 {
-    close(fd_);
+    CloseInput(handle_);
 }
 
 std::int64_t FileSource::Read(std::uint8_t* buffer, std::size_t size)
 {
-    for (;;) {
-        const ssize_t count = read(fd_, buffer, size);
-        if (count >= 0 || errno != EINTR)
-            return count;
-    }
+    return ReadInput(handle_, buffer, size);
 }
 
 std::int64_t ReadFully(Source& source, std::uint8_t* buffer, std::size_t size)

@@ -39,8 +39,8 @@ public:
     std::uint64_t Size() const override { return size_; }
 
 private:
-    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_;
+    FileSource(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
+    std::intptr_t handle_;  // the system's own, see System.h
     std::uint64_t size_;
 };
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "UInt128.h"
+
 namespace vpg {
 
 namespace {
 
-using u128 = unsigned __int128;
 constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
 constexpr u128 kMicroPerHertz = 1'000'000;
 

@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "System.h"
+#include "UInt128.h"
+
 namespace vpg {
 
 namespace {
 
-using u128 = unsigned __int128;
 constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
@@ -121,7 +123,7 @@ std::string Level(std::int32_t mV)
 
 bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "we"),
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(CreateOutput(path.c_str()),
                                                                &std::fclose);
     if (!file)
         return false;

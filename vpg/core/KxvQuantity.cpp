@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Text.h"
-#include "UInt128.h"
+#include "Units.h"
 
 namespace vpg {
 

@@ -7,7 +7,7 @@
 
 #include "SignalTable.h"
 #include "Text.h"
-#include "UInt128.h"
+#include "Units.h"
 
 namespace vpg {
 

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "System.h"
-#include "UInt128.h"
+#include "Units.h"
 
 namespace vpg {
 
 namespace {
 
-constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
 struct Scale {

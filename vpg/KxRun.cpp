@@ -54,7 +54,7 @@ std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t millivolts)
 std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartParams* params)
 {
     const std::int32_t result = Device().Start(path, kind, params);
-    if (result == vpg::kDumpFailed)
+    if (result == kDumpFailed)
         std::fprintf(stderr, "KxRun: %s\n", Device().DumpFailure().c_str());
     return result;
 }

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "System.h"
-
 namespace vpg {
 
 std::int64_t MemorySource::Read(std::uint8_t* buffer, std::size_t size)
@@ -18,37 +16,28 @@ std::int64_t MemorySource::Read(std::uint8_t* buffer, std::size_t size)
 
 std::unique_ptr<FileSource> FileSource::Open(const char* path, Diagnosis& error)
 {
-    OpenFault fault{};
-    std::string why;
-    const std::optional<InputFile> file = OpenInput(path, fault, why);
-    if (!file) {
-        switch (fault) {
-        case OpenFault::Missing:
-            error = Nowhere(kFileNotFound, "a readable file", why);
-            break;
-        case OpenFault::Unreadable:
-            error = Nowhere(kFileUnreadable, "a readable file", why);
-            break;
-        case OpenFault::Directory:
-            error = Nowhere(kFileUnreadable, "a regular file", "a directory");
-            break;
-        case OpenFault::NotRegular:
-            error = Nowhere(kFileUnreadable, "a regular file", "not a regular file");
-            break;
-        }
-        return nullptr;
+    os::ReadFile::Failure failure = os::ReadFile::Failure::None;
+    std::string reason;
+    os::ReadFile file = os::ReadFile::Open(path, failure, reason);
+    switch (failure) {
+    case os::ReadFile::Failure::None:
+        return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
+    case os::ReadFile::Failure::Missing:
+        error = Nowhere(kFileNotFound, "a readable file", reason);
+        break;
+    case os::ReadFile::Failure::Unopenable:
+        error = Nowhere(kFileUnreadable, "a readable file", reason);
+        break;
+    case os::ReadFile::Failure::NotRegular:
+        error = Nowhere(kFileUnreadable, "a regular file", reason);
+        break;
     }
-    return std::unique_ptr<FileSource>(new FileSource(file->handle, file->size));
-}
-
-FileSource::~FileSource()
-{
-    CloseInput(handle_);
+    return nullptr;
 }
 
 std::int64_t FileSource::Read(std::uint8_t* buffer, std::size_t size)
 {
-    return ReadInput(handle_, buffer, size);
+    return file_.Read(buffer, size);
 }
 
 std::int64_t ReadFully(Source& source, std::uint8_t* buffer, std::size_t size)

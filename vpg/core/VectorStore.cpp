@@ -36,7 +36,7 @@ std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 
 bool HostCanHold(std::uint64_t bytes)
 {
-    const std::uint64_t physical = PhysicalMemoryBytes();
+    const std::uint64_t physical = os::PhysicalMemoryBytes();
     return physical == 0 || bytes < physical;
 }
 

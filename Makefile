@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan bench fuzz coverage install package windows clean
+.PHONY: all deps build run test test-asan test-windows bench fuzz coverage install package windows clean
 
 all: build
 
@@ -38,6 +38,7 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) test-windows
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
 test-asan: deps-test
@@ -70,9 +71,16 @@ package: deps-package build
 
 # The 32-bit Windows programs, cross-built with mingw-w64.
 WINDOWS_BUILD ?= build-windows
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 windows: deps-windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows programs' tests, under Wine in a prefix of the build's own.
+test-windows: deps-windows
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # Every build folder: these and the build-* ones of tools/ and vpg/fuzz/.
 clean:

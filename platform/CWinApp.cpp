@@ -1,11 +1,7 @@
 #include "CWinApp.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include <string>
 
-#include "LocalText.h"
 #include "ProgramFile.h"
 
 namespace {
@@ -53,12 +49,4 @@ CWinApp* AfxGetApp()
 LPCTSTR AfxGetAppName()
 {
     return AppName().c_str();
-}
-
-BOOL WinHelp(DWORD context)
-{
-    // The help page sits beside the program, named after it: QIRO.html.
-    QUrl page = QUrl::fromLocalFile(FromLocal(ProgramPath().c_str()) + ".html");
-    page.setFragment(QStringLiteral("0x") + QString::number(context, 16));
-    return QDesktopServices::openUrl(page) ? TRUE : FALSE;
 }

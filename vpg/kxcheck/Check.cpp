@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -84,21 +85,6 @@ void PrintTiming(const Pattern& pattern, const ClockChoice& clock, const DeviceS
 
 }  // namespace
 
-std::optional<std::int32_t> KindFromName(const std::string& path)
-{
-    if (path.size() < 4)
-        return std::nullopt;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (tail == ".KXW")
-        return kKindKxw;
-    if (tail == ".KXV")
-        return kKindKxv;
-    return std::nullopt;
-}
-
 int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& settings,
               std::ostream& out)
 {
@@ -175,7 +161,7 @@ int CheckFiles(const CommandLine& line, const DeviceSettings& settings, std::ost
 {
     int worst = kExitStarts;
     for (const char* path : line.paths) {
-        const std::optional<std::int32_t> kind = line.kind ? line.kind : KindFromName(path);
+        const std::optional<std::int32_t> kind = line.kind ? line.kind : FileKindOf(path);
         if (!kind) {
             err << "kxcheck: " << path
                 << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";

@@ -107,7 +107,7 @@ protected:
         return settings;
     }
     std::string Path() const { return test::Fixture(GetParam().file); }
-    std::int32_t Kind() const { return *KindFromName(Path()); }
+    std::int32_t Kind() const { return *FileKindOf(Path()); }
 };
 
 TEST_P(ResultCodeTest, UkxStartReturnsTheCode)
@@ -136,12 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases),
 
 TEST(KxcheckTest, TakesTheKindFromTheNameAsThePanelDoes)
 {
-    EXPECT_EQ(KindFromName("a.kxw"), kKindKxw);
-    EXPECT_EQ(KindFromName("A.KXV"), kKindKxv);
-    EXPECT_EQ(KindFromName(".Kxv"), kKindKxv);
-    EXPECT_EQ(KindFromName("a.kxwv"), std::nullopt);
-    EXPECT_EQ(KindFromName("a.kxw "), std::nullopt);
-    EXPECT_EQ(KindFromName("kxw"), std::nullopt);
+    EXPECT_EQ(FileKindOf("a.kxw"), kKindKxw);
+    EXPECT_EQ(FileKindOf("A.KXV"), kKindKxv);
+    EXPECT_EQ(FileKindOf(".Kxv"), kKindKxv);
+    EXPECT_EQ(FileKindOf("a.kxwv"), std::nullopt);
+    EXPECT_EQ(FileKindOf("a.kxw "), std::nullopt);
+    EXPECT_EQ(FileKindOf("kxw"), std::nullopt);
 }
 
 TEST(KxcheckTest, RefusesAnUnknownKindAndABadSetting)

@@ -8,13 +8,9 @@
 
 #include "CWinApp.h"
 #include "Handles.h"
+#include "LocalText.h"
 
 namespace {
-
-QString FromLocal(LPCTSTR text)
-{
-    return QString::fromLocal8Bit(text ? text : "");
-}
 
 QString TextOf(const QWidget* widget)
 {
@@ -59,7 +55,7 @@ int CWnd::GetDlgItemText(int id, CString& text) const
         return 0;
     }
     // Window texts are NUL-terminated: a NUL pasted into a field ends its text.
-    text = CString(TextOf(item->m_widget).toLocal8Bit().constData());
+    text = ToLocal(TextOf(item->m_widget));
     return text.GetLength();
 }
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "Units.h"
+
 namespace vpg {
 
 namespace {
 
-using u128 = unsigned __int128;
-constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
 struct Scale {

@@ -5,13 +5,13 @@
 # Windows programs and their tests under Wine).
 set -eu
 
-run="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core"
+run="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core"
 test="libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   clang libclang-rt-14-dev clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
   sigrok-cli gcovr libxdamage-dev
-  desktop-file-utils appstream dpkg-dev file"
+  desktop-file-utils appstream dpkg-dev file shared-mime-info libglib2.0-bin"
 # wine32 is an i386 package: the machine needs that architecture first.
 windows="cmake make g++-mingw-w64-i686 googletest wine wine32 fonts-wine
   nsis zip xvfb xauth xdotool imagemagick"

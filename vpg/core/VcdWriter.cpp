@@ -1,9 +1,7 @@
 #include "VcdWriter.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "Units.h"
@@ -72,7 +70,7 @@ bool Bit(const std::uint8_t* vector, std::uint32_t channel)
 
 class Output {
 public:
-    explicit Output(std::FILE* file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
+    explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
     Output& operator<<(const std::string& s) { return Add(s.data(), s.size()); }
     Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
     Output& operator<<(char c) { return Add(&c, 1); }
@@ -88,11 +86,7 @@ public:
         } while (n != 0);
         return Add(p, static_cast<std::size_t>(digits + sizeof digits - p));
     }
-    bool Finish()
-    {
-        Flush();
-        return ok_ && std::fflush(file_) == 0;
-    }
+    void Finish() { Flush(); }
 
 private:
     Output& Add(const char* s, std::size_t n)
@@ -104,12 +98,11 @@ private:
     }
     void Flush()
     {
-        ok_ = ok_ && std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
+        file_.Write(text_.data(), text_.size());
         text_.clear();
     }
-    std::FILE* file_;
+    DumpFile& file_;
     std::string text_;
-    bool ok_ = true;
 };
 
 std::string Level(std::int32_t mV)
@@ -155,13 +148,8 @@ std::string DumpDate(std::chrono::system_clock::time_point when)
     return text;
 }
 
-bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header)
+void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "we"),
-                                                               &std::fclose);
-    if (!file)
-        return false;
-
     const u128 scaled = u128{header.clock.divider} * kFemtoPerSecond;
     const bool whole = scaled % header.masterHz == 0;
     const std::uint64_t periodFs = static_cast<std::uint64_t>(scaled / header.masterHz);
@@ -185,7 +173,7 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
         return static_cast<u128>(std::roundl(static_cast<long double>(tick) * exactUnitsPerTick));
     };
 
-    Output out(file.get());
+    Output out(file);
     out << "$date " << Plain(header.date) << " $end\n"
         << "$version KxRun virtual pattern generator $end\n$comment\n"
         << "  device " << std::uint64_t{header.device} << ": " << Plain(header.model) << ", "
@@ -239,7 +227,7 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
             out << "$end\n";
     }
     out << '#' << timeOf(pattern.length) << '\n';
-    return out.Finish();
+    out.Finish();
 }
 
 }  // namespace vpg

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "DumpFile.h"
 #include "Pattern.h"
 #include "Timing.h"
 
@@ -29,7 +30,7 @@ struct DumpHeader {
 // "2026-12-21 13:44:07 UTC".
 std::string DumpDate(std::chrono::system_clock::time_point when);
 
-// False when the file cannot be written.
-bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header);
+// Writes the dump into `file`; a write that fails stays in `file`.
+void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header);
 
 }  // namespace vpg

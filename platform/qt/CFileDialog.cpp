@@ -62,7 +62,7 @@ QWidget* OwnerOf(CWnd* parent)
 {
     if (parent == nullptr && AfxGetApp() != nullptr)
         parent = AfxGetApp()->m_pMainWnd;
-    return parent != nullptr && parent->Widget() != nullptr ? parent->Widget()->window() : nullptr;
+    return parent != nullptr && parent->GetSafeHwnd() != nullptr ? parent->GetSafeHwnd()->window() : nullptr;
 }
 
 }  // namespace

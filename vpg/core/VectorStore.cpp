@@ -3,12 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
+
+#include "System.h"
 
 namespace vpg {
 
 namespace {
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// One large page of the usual size.
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+}
+
+void VectorStore::Free::operator()(std::uint8_t* block) const
+{
+    FreeZeroed(block, kBlockBytes);
 }
 
 VectorStore::VectorStore(std::size_t width)
@@ -25,7 +32,8 @@ std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 {
     std::uint64_t used = size_ % perBlock_;
     if (used == 0 && size_ / perBlock_ == blocks_.size()) {
-        auto* block = new (std::nothrow) std::uint8_t[perBlock_ * width_]();
+        // Small pages for the first block, which may be all a small pattern takes.
+        auto* block = AllocateZeroed(kBlockBytes, !blocks_.empty());
         if (block == nullptr)
             return nullptr;
         blocks_.emplace_back(block);

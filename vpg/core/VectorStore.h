@@ -26,10 +26,13 @@ public:
     void Commit(std::uint64_t count) { size_ += count; }
 
 private:
+    struct Free {
+        void operator()(std::uint8_t* block) const;
+    };
     std::size_t width_;
     std::size_t perBlock_;
     std::uint64_t size_ = 0;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::vector<std::unique_ptr<std::uint8_t[], Free>> blocks_;
 };
 
 // Whether the host could hold `bytes` of pattern at all (its physical memory).

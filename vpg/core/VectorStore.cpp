@@ -28,6 +28,13 @@ const std::uint8_t* VectorStore::At(std::uint64_t index) const
     return blocks_[index / perBlock_].get() + (index % perBlock_) * width_;
 }
 
+const std::uint8_t* VectorStore::Run(std::uint64_t index, std::uint64_t& count) const
+{
+    const std::uint64_t within = index % perBlock_;
+    count = std::min(perBlock_ - within, size_ - index);
+    return blocks_[index / perBlock_].get() + within * width_;
+}
+
 std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 {
     std::uint64_t used = size_ % perBlock_;

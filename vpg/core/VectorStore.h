@@ -18,6 +18,9 @@ public:
     std::size_t Width() const { return width_; }
     std::uint64_t Size() const { return size_; }
     const std::uint8_t* At(std::uint64_t index) const;
+    // Vector `index` and, in `count`, how many lie after one another from
+    // it (at least 1), for a walk through the vectors without a division each.
+    const std::uint8_t* Run(std::uint64_t index, std::uint64_t& count) const;
 
     // Zeroed room for up to `wanted` vectors after the last one, contiguous;
     // `granted` tells how many (at least 1). nullptr: the host has no memory.

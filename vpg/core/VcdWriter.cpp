@@ -66,16 +66,19 @@ std::string Plain(std::string text)
     return text;
 }
 
-// The decimal digits of `n` at `out` (room for kMostDigits); their count.
+// The decimal digits of `n` at `out`, which has room for kMostDigits; their count.
 constexpr std::size_t kMostDigits = 40;
 std::size_t Decimal(u128 n, char* out)
 {
-    char digits[kMostDigits];
-    char* p = digits + sizeof digits;
-    // Two digits a step, in 64 bits once the number fits: the dump has one
-    // time for each vector that changes.
+    // Formed from the end; a whole 64-bit number's room is then copied, so
+    // that the copy has a fixed size.
+    constexpr std::size_t k64BitDigits = 20;
+    char digits[kMostDigits + k64BitDigits];
+    char* end = digits + kMostDigits;
+    char* p = end;
     for (; n > UINT64_MAX; n /= 10)
         *--p = static_cast<char>('0' + static_cast<int>(n % 10));
+    // Two digits a step: the dump has one time for each vector that changes.
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
@@ -87,20 +90,34 @@ std::size_t Decimal(u128 n, char* out)
         std::memcpy(p -= 2, kPairs + 2 * small, 2);
     else
         *--p = static_cast<char>('0' + small);
-    const auto count = static_cast<std::size_t>(digits + sizeof digits - p);
-    std::memcpy(out, p, count);
+    const auto count = static_cast<std::size_t>(end - p);
+    if (count <= k64BitDigits)
+        std::memcpy(out, p, k64BitDigits);
+    else
+        std::memcpy(out, p, count);
     return count;
 }
+
+// The time of a tick in units of the timescale.
+struct TickTime {
+    bool whole;  // a period of whole units
+    u128 unitsPerTick;
+    long double exactUnitsPerTick;
+    u128 operator()(std::uint64_t tick) const
+    {
+        if (whole)
+            return tick * unitsPerTick;
+        return static_cast<u128>(std::roundl(static_cast<long double>(tick) * exactUnitsPerTick));
+    }
+};
 
 // The value changes of the vectors as VCD text. Any stretch of vectors
 // formats on its own (it needs only the vector before it), so that several
 // stretches format at once on the workers while the caller writes.
 class ChangeText {
 public:
-    using TimeOf = std::function<u128(std::uint64_t)>;
-
-    ChangeText(const Pattern& pattern, std::vector<std::uint32_t> channels, TimeOf timeOf)
-        : pattern_(pattern), channels_(std::move(channels)), timeOf_(std::move(timeOf)),
+    ChangeText(const Pattern& pattern, std::vector<std::uint32_t> channels, TickTime timeOf)
+        : pattern_(pattern), channels_(std::move(channels)), timeOf_(timeOf),
           changed_((channels_.size() + 63) / 64)
     {
         const std::size_t width = pattern.vectors.Width();
@@ -244,7 +261,7 @@ private:
 
     const Pattern& pattern_;
     std::vector<std::uint32_t> channels_;  // of each wire
-    TimeOf timeOf_;
+    TickTime timeOf_;
     std::vector<std::uint32_t> wireOf_;  // of each channel, or kNoWire
     std::vector<WireLine> lines_;
     std::vector<std::uint64_t> changed_;    // a bit for each wire
@@ -257,7 +274,8 @@ public:
     // Text formatted elsewhere, written as it stands.
     void Write(const char* s, std::size_t n)
     {
-        if (text_.size() + n < kFlushBytes) {
+        constexpr std::size_t kCopiedBytes = 64 * 1024;
+        if (n < kCopiedBytes) {
             Add(s, n);
             return;
         }
@@ -393,16 +411,10 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
             scale = &s;
             break;
         }
-    const u128 unitsPerTick = periodFs / scale->femtoseconds;
-    const long double exactUnitsPerTick =
-        static_cast<long double>(scaled) /
-        (static_cast<long double>(header.masterHz) * static_cast<long double>(scale->femtoseconds));
-    // The time of tick t in units of the timescale.
-    auto timeOf = [&](std::uint64_t tick) -> u128 {
-        if (whole)
-            return tick * unitsPerTick;
-        return static_cast<u128>(std::roundl(static_cast<long double>(tick) * exactUnitsPerTick));
-    };
+    const TickTime timeOf{
+        whole, periodFs / scale->femtoseconds,
+        static_cast<long double>(scaled) / (static_cast<long double>(header.masterHz) *
+                                            static_cast<long double>(scale->femtoseconds))};
 
     Output out(file.get());
     out << "$version KxRun virtual pattern generator $end\n$comment\n"

@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps deps-test deps-windows build run test test-asan bench fuzz coverage install package windows clean
+.PHONY: all deps deps-test deps-windows build run test test-asan test-windows bench fuzz coverage install package windows clean
 
 all: build
 
@@ -29,6 +29,7 @@ run: build
 test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) test-windows
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
 test-asan: deps-test
@@ -62,6 +63,10 @@ WINDOWS_BUILD ?= build-windows
 windows: deps-windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows programs' tests, under Wine in a prefix of the build's own.
+test-windows: windows
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

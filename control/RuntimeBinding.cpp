@@ -10,17 +10,15 @@ RuntimeBinding g_runtime;
 
 namespace {
 
+enum class Need { Called, NeverCalled };
+
+// Looks `name` up into `holder`. An entry point the panel calls and the
+// library lacks is added to `missing`.
 template <class Function>
-void LookUp(Function& holder, const char* name)
+void LookUp(Function& holder, const char* name, Need need, std::string& missing)
 {
     holder = reinterpret_cast<Function>(GetProcAddress(g_runtime.module, name));
-}
-
-// Appends the name of a missing entry point to `missing`.
-template <class Function>
-void NoteIfMissing(const Function& holder, const char* name, std::string& missing)
-{
-    if (holder != nullptr)
+    if (holder != nullptr || need == Need::NeverCalled)
         return;
     missing += missing.empty() ? "" : ", ";
     missing += name;
@@ -37,26 +35,17 @@ void BindRuntime(CWnd& window)
         return;
     }
 
-    LookUp(g_runtime.ukxInitEx, "ukxInitEx");
-    LookUp(g_runtime.ukxGetStatus, "ukxGetStatus");
-    LookUp(g_runtime.kxInterfaceName, "kxInterfaceName");
-    LookUp(g_runtime.ukxAdjVolt, "ukxAdjVolt");
-    LookUp(g_runtime.ukxStart, "ukxStart");
-    LookUp(g_runtime.ukxStop, "ukxStop");
-    LookUp(g_runtime.ukxShutdown, "ukxShutdown");
-    LookUp(g_runtime.ukxKeyEvent, "ukxKeyEvent");
-
     // A missing entry point that the panel calls must never be called, so
-    // the panel stays where no device button can be clicked. ukxKeyEvent is
-    // never called and not required.
+    // the panel stays where no device button can be clicked.
     std::string missing;
-    NoteIfMissing(g_runtime.ukxInitEx, "ukxInitEx", missing);
-    NoteIfMissing(g_runtime.ukxGetStatus, "ukxGetStatus", missing);
-    NoteIfMissing(g_runtime.kxInterfaceName, "kxInterfaceName", missing);
-    NoteIfMissing(g_runtime.ukxAdjVolt, "ukxAdjVolt", missing);
-    NoteIfMissing(g_runtime.ukxStart, "ukxStart", missing);
-    NoteIfMissing(g_runtime.ukxStop, "ukxStop", missing);
-    NoteIfMissing(g_runtime.ukxShutdown, "ukxShutdown", missing);
+    LookUp(g_runtime.ukxInitEx, "ukxInitEx", Need::Called, missing);
+    LookUp(g_runtime.ukxGetStatus, "ukxGetStatus", Need::Called, missing);
+    LookUp(g_runtime.kxInterfaceName, "kxInterfaceName", Need::Called, missing);
+    LookUp(g_runtime.ukxAdjVolt, "ukxAdjVolt", Need::Called, missing);
+    LookUp(g_runtime.ukxStart, "ukxStart", Need::Called, missing);
+    LookUp(g_runtime.ukxStop, "ukxStop", Need::Called, missing);
+    LookUp(g_runtime.ukxShutdown, "ukxShutdown", Need::Called, missing);
+    LookUp(g_runtime.ukxKeyEvent, "ukxKeyEvent", Need::NeverCalled, missing);
     if (!missing.empty()) {
         window.MessageBox(("KXRUN.DLL lacks " + missing + ".").c_str(), nullptr, MB_OK | MB_ICONERROR);
         window.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);

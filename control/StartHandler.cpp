@@ -1,5 +1,6 @@
 // Start: judge the file name, set the levels, start and answer the result.
 #include <cstdint>
+#include <optional>
 
 #include "ControlIds.h"
 #include "QiroDlg.h"
@@ -10,27 +11,14 @@ namespace {
 
 constexpr std::int32_t kLevelMillivolts = 5000;
 
-// The file kind for the path's last four characters, compared in upper
-// case; -1 for a name that is neither kind.
-std::int32_t FileKindOf(const CString& path)
-{
-    CString tail = path.Right(4);
-    tail.MakeUpper();
-    if (tail == ".KXW")
-        return kKindKxw;
-    if (tail == ".KXV")
-        return kKindKxv;
-    return -1;
-}
-
 }  // namespace
 
 void CQiroDlg::OnStart()
 {
     CString path;
     GetDlgItemText(IDC_FILE_NAME, path);
-    const std::int32_t kind = FileKindOf(path);
-    if (kind < 0) {
+    const std::optional<std::int32_t> kind = FileKindOf(static_cast<LPCTSTR>(path));
+    if (!kind) {
         MessageBox("Unknown file type!", nullptr, MB_OK);
         return;
     }
@@ -42,7 +30,7 @@ void CQiroDlg::OnStart()
     StoreLE32(params.level0, kLevelMillivolts);
     StoreLE32(params.level1, kLevelMillivolts);
 
-    const std::int32_t code = g_runtime.ukxStart(path, kind, &params);
+    const std::int32_t code = g_runtime.ukxStart(path, *kind, &params);
 
     // Green while any message of this start is open.
     GetDlgItem(IDC_LAMP_RUN)->ShowWindow(SW_HIDE);
@@ -54,7 +42,7 @@ void CQiroDlg::OnStart()
         return;
     }
     const int answer = MessageBox(result.message, nullptr, result.boxType);
-    if (code == kStartCloseFrequency) {
+    if (code == kCloseTiming) {
         if (answer == IDYES)
             ShowOutputStarted();
         else

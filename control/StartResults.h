@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ResultCodes.h"
 #include "WinTypes.h"
 
 struct StartResult {
@@ -10,9 +11,6 @@ struct StartResult {
     const char* message;  // nullptr: output started, nothing to say
     UINT boxType;
 };
-
-// The warning that the device runs at the closest timing it can reach.
-inline constexpr std::int32_t kStartCloseFrequency = 32769;
 
 // The row for `code`; a code the table does not list gives "Critical Error.".
 const StartResult& FindStartResult(std::int32_t code);

@@ -14,8 +14,10 @@ public:
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
 
-    HDC GetSafeHdc() const { return m_dc.get(); }
+    HDC GetSafeHdc() const { return m_hDC; }
 
 private:
-    std::unique_ptr<DeviceContext> m_dc;
+    struct Painting;  // what the window system keeps while painting
+    std::unique_ptr<Painting> m_painting;
+    HDC m_hDC;
 };

@@ -14,11 +14,6 @@ public:
     int GetLength() const { return static_cast<int>(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
 
-    // The last `count` characters, or the whole string when it is shorter.
-    CString Right(int count) const;
-    // Turns a-z into A-Z; every other byte stays as it is.
-    void MakeUpper();
-
     operator LPCTSTR() const { return m_text.c_str(); }
     bool operator==(const CString& other) const = default;
     bool operator==(LPCTSTR other) const { return m_text == (other ? other : ""); }

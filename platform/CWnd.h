@@ -7,12 +7,10 @@
 #include "CCmdTarget.h"
 #include "CString.h"
 
-class QWidget;
-
 class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
-    explicit CWnd(QWidget* widget) : m_widget(widget) {}
+    explicit CWnd(HWND window) : m_hWnd(window) {}
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
@@ -41,15 +39,15 @@ public:
     // The help context of the window, 0 when it has none.
     virtual DWORD HelpContext() const { return 0; }
 
-    QWidget* Widget() const { return m_widget; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
 
 protected:
     // Runs the message through the map, or the platform's handling.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-    void Attach(QWidget* widget) { m_widget = widget; }
-    void AddChild(int id, QWidget* widget);
+    void Attach(HWND window) { m_hWnd = window; }
+    void AddChild(int id, HWND window);
     void RemoveChildren() { m_children.clear(); }
 
 private:
@@ -59,7 +57,7 @@ private:
         LPARAM lParam;
     };
 
-    QWidget* m_widget = nullptr;
+    HWND m_hWnd = nullptr;
     std::map<int, std::unique_ptr<CWnd>> m_children;
     Message m_current{};
 

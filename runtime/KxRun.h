@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "FileKind.h"
+#include "ResultCodes.h"
 #include "StartParams.h"
 
 // 32-bit Windows runtimes use stdcall; every other target has one convention.
@@ -37,7 +39,8 @@ KXRUN_EXPORT std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_
 // Sets output level `level` (0 or 1) to `millivolts`.
 KXRUN_EXPORT std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t millivolts);
 
-// Starts output from the waveform file at `path`. `kind`: 0 KXW, 1 KXV.
+// Starts output from the waveform file at `path`. `kind`: kKindKxw or kKindKxv
+// (FileKind.h); the result is one of ResultCodes.h.
 // Both pointers are valid only during the call.
 KXRUN_EXPORT std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind,
                                          const StartParams* params);
@@ -52,7 +55,3 @@ KXRUN_EXPORT std::int32_t KXAPI ukxShutdown();
 KXRUN_EXPORT std::int32_t KXAPI ukxKeyEvent(std::int32_t key);
 
 }  // extern "C"
-
-// File kinds passed to ukxStart.
-inline constexpr std::int32_t kKindKxw = 0;
-inline constexpr std::int32_t kKindKxv = 1;

@@ -53,7 +53,10 @@ std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t millivolts)
 
 std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartParams* params)
 {
-    return Device().Start(path, kind, params);
+    const std::int32_t result = Device().Start(path, kind, params);
+    if (result == kDumpFailed)
+        std::fprintf(stderr, "KxRun: %s\n", Device().DumpFailure().c_str());
+    return result;
 }
 
 std::int32_t KXAPI ukxStop()

@@ -86,7 +86,7 @@ TEST_P(DialogEnds, WithTheResultOfTheKey)
     const int result = RunWindow(dlg, fake, NoDevice, [&] {
         Item(dlg, c.focus)->setFocus();
         c.act(dlg);
-        EXPECT_FALSE(dlg.Widget()->isVisible()) << "the dialog goes on";
+        EXPECT_FALSE(dlg.GetSafeHwnd()->isVisible()) << "the dialog goes on";
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(fake.CallNames(), c.calls);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"EscInModelName", IDC_MODEL_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Escape); }, IDCANCEL, {}},
         EndingCase{"EscOnGetHardware", IDC_GET_HARDWARE, [](CQiroDlg& d) { Press(d, Qt::Key_Escape); }, IDCANCEL,
                    {}},
-        EndingCase{"CloseBox", IDC_MODEL_NAME, [](CQiroDlg& d) { d.Widget()->close(); }, IDCANCEL, {}},
+        EndingCase{"CloseBox", IDC_MODEL_NAME, [](CQiroDlg& d) { d.GetSafeHwnd()->close(); }, IDCANCEL, {}},
         // A button disabled while it has the focus keeps it, as under the
         // dialog manager, and Enter there is the dialog's IDOK.
         EndingCase{"EnterOnFocusedDisabledButton", IDC_GET_HARDWARE,
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"EnterTwiceOnGetHardware", IDC_GET_HARDWARE,
                    [](CQiroDlg& d) {
                        Press(d, Qt::Key_Return);
-                       EXPECT_TRUE(d.Widget()->isVisible()) << "the first Enter ended the dialog";
+                       EXPECT_TRUE(d.GetSafeHwnd()->isVisible()) << "the first Enter ended the dialog";
                        Press(d, Qt::Key_Return);
                    },
                    IDOK, kGetHardwareCalls}),
@@ -149,7 +149,7 @@ TEST_P(ButtonKey, ClicksTheFocusedButtonAndTheWindowStays)
         SetText(dlg, IDC_FILE_NAME, "/tmp/wave.kxw");
         Item(dlg, c.button)->setFocus();
         Press(dlg, c.key);
-        EXPECT_TRUE(dlg.Widget()->isVisible());
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
     });
     EXPECT_EQ(fake.CallNames(), c.calls);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -194,7 +194,7 @@ TEST_P(TabOrder, FollowsTheTemplateSkippingDisabledControls)
             int id = 0;
             for (int candidate : {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_START, IDC_STOP, IDC_SHUTDOWN,
                                   IDC_BROWSE}) {
-                if (dlg.Widget()->focusWidget() == Item(dlg, candidate))
+                if (dlg.GetSafeHwnd()->focusWidget() == Item(dlg, candidate))
                     id = candidate;
             }
             visited.push_back(id);
@@ -232,7 +232,7 @@ TEST_P(LongText, IsKeptWholeAndTypedOnto)
 
         Item(dlg, id)->setFocus();
         Press(dlg, Qt::Key_End);
-        QTest::keyClick(dlg.Widget()->windowHandle(), 'y');
+        QTest::keyClick(dlg.GetSafeHwnd()->windowHandle(), 'y');
         EXPECT_EQ(TextOf(dlg, id), text + "y");
     });
 }
@@ -274,7 +274,7 @@ TEST_P(HelpKey, AsksTheViewerForContext0x20066InThePageBesideTheProgram)
     RunAsMainWindow(dlg, [&] {
         Item(dlg, GetParam())->setFocus();
         Press(dlg, Qt::Key_F1);
-        EXPECT_TRUE(dlg.Widget()->isVisible());
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
     });
     ASSERT_EQ(viewer.opened.size(), 1u);
     const QUrl& page = viewer.opened.front();
@@ -294,7 +294,7 @@ TEST_P(HelpKeyWithModifier, DoesNothing)
     CQiroDlg dlg;
     RunAsMainWindow(dlg, [&] {
         Press(dlg, Qt::Key_F1, GetParam());
-        EXPECT_TRUE(dlg.Widget()->isVisible());
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
     });
     EXPECT_TRUE(viewer.opened.empty());
     EXPECT_TRUE(boxes.boxes.empty());
@@ -317,8 +317,8 @@ TEST(HelpKeyWithoutViewer, ShowsTheHelpFailureBoxAndTheWindowGoesOn)
     CQiroDlg dlg;
     const int result = RunAsMainWindow(dlg, [&] {
         Press(dlg, Qt::Key_F1);
-        EXPECT_TRUE(dlg.Widget()->isVisible());
-        EXPECT_EQ(dlg.Widget()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
         Press(dlg, Qt::Key_Escape);
     });
     qputenv("PATH", path);

@@ -42,7 +42,7 @@ protected:
             ++shows;
             title = dialog->windowTitle();
             mainWindow = dynamic_cast<CQiroDlg*>(AfxGetApp()->m_pMainWnd);
-            mainWindowIsShown = mainWindow != nullptr && mainWindow->Widget() == dialog;
+            mainWindowIsShown = mainWindow != nullptr && mainWindow->GetSafeHwnd() == dialog;
             QTimer::singleShot(0, dialog, [dialog] { dialog->done(IDCANCEL); });
         }
         return false;
@@ -74,8 +74,8 @@ TEST(QiroDlgStartup, OpensInNoDeviceWithEmptyFieldsAndTheFocusInModelName)
         const PanelView noDevice{true, false, false, false, true, {IDC_LAMP_IDLE}, ""};
         EXPECT_EQ(ViewOf(dlg), noDevice) << Describe(ViewOf(dlg));
         EXPECT_EQ(TextOf(dlg, IDC_FILE_NAME), "");
-        EXPECT_EQ(dlg.Widget()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.Widget())) << "the window does not become active";
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.GetSafeHwnd())) << "the window does not become active";
         EXPECT_EQ(QApplication::focusWidget(), Item(dlg, IDC_MODEL_NAME));
     });
     EXPECT_TRUE(boxes.boxes.empty());
@@ -86,7 +86,7 @@ TEST(QiroDlgStartup, WindowIsCaptionedFixedSizeWithoutMinMaxAndCentredInTheAvail
     BoxAnswerer boxes;
     CQiroDlg dlg;
     RunModal(dlg, [&] {
-        QWidget* window = dlg.Widget();
+        QWidget* window = dlg.GetSafeHwnd();
         EXPECT_EQ(window->windowTitle(), "QIRO");
         EXPECT_FALSE(window->windowIcon().isNull());
 
@@ -169,7 +169,7 @@ TEST_P(QiroDlgPicture, TakesItsBitmapsPixelSizeAtTheTemplatesCorner)
     CQiroDlg dlg;
     RunModal(dlg, [&] {
         std::vector<QLabel*> pictures;
-        for (QLabel* label : dlg.Widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        for (QLabel* label : dlg.GetSafeHwnd()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (!label->pixmap().isNull())
                 pictures.push_back(label);
         }
@@ -179,7 +179,7 @@ TEST_P(QiroDlgPicture, TakesItsBitmapsPixelSizeAtTheTemplatesCorner)
             EXPECT_EQ(picture, Item(dlg, c.id));
         }
 
-        const DialogBaseUnits base = BaseUnitsOf(dlg.Widget()->font());
+        const DialogBaseUnits base = BaseUnitsOf(dlg.GetSafeHwnd()->font());
         const QPoint corner(DialogUnitsToPixelsX(c.x, base), DialogUnitsToPixelsY(c.y, base));
         EXPECT_EQ(picture->geometry(), QRect(corner, c.pixels));
         EXPECT_EQ(picture->pixmap().toImage(), LoadBitmapResource(static_cast<UINT>(c.bitmapId)).toImage());
@@ -230,7 +230,7 @@ TEST(QiroDlgPaint, DrawsTheCentredIconOnlyWhileMinimised)
         return false;
     };
     RunModal(dlg, [&] {
-        QWidget* window = dlg.Widget();
+        QWidget* window = dlg.GetSafeHwnd();
         QImage image(window->size(), QImage::Format_ARGB32);
         window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         EXPECT_FALSE(hasRedNearCentre(image));

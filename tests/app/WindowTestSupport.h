@@ -14,14 +14,14 @@
 // The widget of control `id`.
 inline QWidget* Item(CWnd& dialog, int id)
 {
-    return dialog.GetDlgItem(id)->Widget();
+    return dialog.GetDlgItem(id)->GetSafeHwnd();
 }
 
 // A key pressed and released as the window system delivers it: to the
 // window, which hands it to its focus widget and, unless taken, on up.
 inline void Press(CWnd& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(dialog.Widget()->windowHandle(), key, modifiers);
+    QTest::keyClick(dialog.GetSafeHwnd()->windowHandle(), key, modifiers);
 }
 
 // Closes every dialog that opens over the window other than a message box
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog != m_window.Widget() &&
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog != m_window.GetSafeHwnd() &&
             qobject_cast<QMessageBox*>(dialog) == nullptr) {
             closed.push_back(dialog->metaObject()->className());
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);

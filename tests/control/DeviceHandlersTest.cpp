@@ -111,7 +111,7 @@ TEST_P(Detection, StatusWordAndNameBuffer)
         fake.script.modelNameBytes = c.nameBytes;
         Click(dlg, IDC_GET_HARDWARE);
 
-        const auto* modelName = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MODEL_NAME)->Widget());
+        const auto* modelName = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MODEL_NAME)->GetSafeHwnd());
         EXPECT_EQ(modelName->text(), c.shown);
         if (c.device) {
             EXPECT_EQ(fake.calls, (std::vector{kInit, kStatus, InterfaceName(*c.device)}));
@@ -167,7 +167,7 @@ TEST_P(Closing, WhileRunningCallsNothing)
     const int result = Open([&] {
         ASSERT_NO_FATAL_FAILURE(ReachRunning());
         c.close(dlg);
-        EXPECT_FALSE(dlg.Widget()->isVisible());
+        EXPECT_FALSE(dlg.GetSafeHwnd()->isVisible());
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(fake.calls, std::vector<RuntimeCall>{});
@@ -181,12 +181,12 @@ void PressKey(QWidget* widget, Qt::Key key)
 }
 
 const ClosingCase kClosings[] = {
-    {"EscKey", [](CQiroDlg& dlg) { PressKey(dlg.Widget(), Qt::Key_Escape); }, IDCANCEL},
-    {"CloseBox", [](CQiroDlg& dlg) { dlg.Widget()->close(); }, IDCANCEL},
+    {"EscKey", [](CQiroDlg& dlg) { PressKey(dlg.GetSafeHwnd(), Qt::Key_Escape); }, IDCANCEL},
+    {"CloseBox", [](CQiroDlg& dlg) { dlg.GetSafeHwnd()->close(); }, IDCANCEL},
     {"EnterInFileName",
      [](CQiroDlg& dlg) {
-         dlg.GetDlgItem(IDC_FILE_NAME)->Widget()->setFocus();
-         PressKey(dlg.Widget(), Qt::Key_Return);
+         dlg.GetDlgItem(IDC_FILE_NAME)->GetSafeHwnd()->setFocus();
+         PressKey(dlg.GetSafeHwnd(), Qt::Key_Return);
      },
      IDOK},
 };

@@ -203,7 +203,7 @@ TEST_P(StartFileName, KindAndPath)
             EXPECT_EQ(answerer->boxes, boxes) << "press " << press + 1;
             EXPECT_EQ(ViewOf(dlg), ReadyView(kFakeModel)) << "press " << press + 1;
         }
-        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FILE_NAME)->Widget())->text(),
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FILE_NAME)->GetSafeHwnd())->text(),
                   QString::fromStdString(c.fileName));
     });
 }

@@ -97,13 +97,13 @@ TEST_P(DialogUnits, FollowTheFontsLettersAndHeight)
 
     CDialog dialog(c.templateId);
     RunShown(dialog, [&] {
-        QWidget* window = dialog.Widget();
+        QWidget* window = dialog.GetSafeHwnd();
         EXPECT_EQ(window->fontInfo().family(), QFontInfo(font).family());
         EXPECT_EQ(window->size(), QSize(x(151), y(43)));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
         for (const DialogItemTemplate& item : kItems) {
             SCOPED_TRACE(item.text);
-            EXPECT_EQ(dialog.GetDlgItem(item.id)->Widget()->geometry(),
+            EXPECT_EQ(dialog.GetDlgItem(item.id)->GetSafeHwnd()->geometry(),
                       QRect(x(item.x), y(item.y), x(item.cx), y(item.cy)));
         }
     });
@@ -156,7 +156,7 @@ protected:
             return false;
         QTimer::singleShot(0, box, [this, box] {
             BoxSeen record{box->windowTitle().toStdString(), box->text().toStdString(), {}, box->icon(),
-                           box->parentWidget() == m_owner.Widget(), box->isModal()};
+                           box->parentWidget() == m_owner.GetSafeHwnd(), box->isModal()};
             for (QAbstractButton* button : box->buttons())
                 record.buttons.push_back(button->text().remove(u'&').toStdString());
             seen.push_back(record);

@@ -64,11 +64,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_started && event->type() == QEvent::Show && watched == m_dialog.Widget()) {
+        if (!m_started && event->type() == QEvent::Show && watched == m_dialog.GetSafeHwnd()) {
             m_started = true;
             QTimer::singleShot(0, this, [this] {
                 m_body();
-                if (m_dialog.Widget() != nullptr && m_dialog.Widget()->isVisible())
+                if (m_dialog.GetSafeHwnd() != nullptr && m_dialog.GetSafeHwnd()->isVisible())
                     m_dialog.EndDialog(IDCANCEL);
             });
         }
@@ -91,17 +91,17 @@ int RunModal(CDialog& dialog, const std::function<void()>& body)
 
 void Click(CWnd& dialog, int id)
 {
-    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->Widget())->click();
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetSafeHwnd())->click();
 }
 
 bool IsEnabled(CWnd& dialog, int id)
 {
-    return dialog.GetDlgItem(id)->Widget()->isEnabled();
+    return dialog.GetDlgItem(id)->GetSafeHwnd()->isEnabled();
 }
 
 bool IsShown(CWnd& dialog, int id)
 {
-    return !dialog.GetDlgItem(id)->Widget()->isHidden();
+    return !dialog.GetDlgItem(id)->GetSafeHwnd()->isHidden();
 }
 
 std::string TextOf(CWnd& dialog, int id)
@@ -113,7 +113,7 @@ std::string TextOf(CWnd& dialog, int id)
 
 void SetText(CWnd& dialog, int id, const std::string& text)
 {
-    qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)->Widget())->setText(QString::fromStdString(text));
+    qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)->GetSafeHwnd())->setText(QString::fromStdString(text));
 }
 
 PanelView ViewOf(CWnd& dialog)

@@ -131,7 +131,7 @@ double LoadSeconds(const std::string& path, std::int32_t kind)
     const vpg::LoadOutcome outcome =
         vpg::LoadPattern(path.c_str(), kind, vpg::DeviceShape{}, pattern);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (outcome.Code() != vpg::kStarted || pattern.length != kDepth) {
+    if (outcome.Code() != kStarted || pattern.length != kDepth) {
         std::fprintf(stderr, "%s: result %d, %llu vectors\n", path.c_str(), outcome.Code(),
                      static_cast<unsigned long long>(pattern.length));
         std::exit(2);

@@ -57,6 +57,7 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
     if (!Present())
         return kNoDevice;
     Stop();
+    dumpFailure_.clear();
     if (settings_->forcedResult) {
         const std::int32_t forced = *settings_->forcedResult;
         running_ = forced == kStarted || forced == kCloseTiming;
@@ -66,8 +67,10 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
         const LoadOutcome outcome = LoadPattern(path, kind, settings_->shape, pattern_);
         if (!outcome.diagnosis.Ok())
             return outcome.Code();
-        if (!settings_->outputPath.empty())
-            Dump(outcome.clock, params);
+        if (!settings_->outputPath.empty() && !Dump(outcome, params)) {
+            Stop();
+            return kDumpFailed;
+        }
         running_ = true;
         return outcome.Code();
     } catch (const std::bad_alloc&) {
@@ -78,23 +81,29 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
     }
 }
 
-void VirtualDevice::Dump(const ClockChoice& clock, const StartParams* params) const
+bool VirtualDevice::Dump(const LoadOutcome& loaded, const StartParams* params)
 {
     DumpHeader header;
     header.device = settings_->device;
     header.model = settings_->model;
     header.channels = settings_->shape.channels;
     header.masterHz = settings_->shape.clockHz;
-    header.clock = clock;
+    header.clock = loaded.clock;
     header.adjustedLevels[0] = levels_[0];
     header.adjustedLevels[1] = levels_[1];
     if (params != nullptr) {
         header.paramLevels[0] = LoadLE32(params->level0);
         header.paramLevels[1] = LoadLE32(params->level1);
     }
-    // The dump is a view of the output, not part of it: output runs
-    // whether or not the file could be written.
-    WriteVcd(settings_->outputPath, pattern_, header);
+    // What the device drives is what the dump shows: a dump that cannot be
+    // written is a failed Start, not a silent gap.
+    DumpFile file(settings_->outputPath, loaded.file);
+    if (file.Ok())
+        WriteVcd(file, pattern_, header);
+    if (file.Commit())
+        return true;
+    dumpFailure_ = "KXVPG_OUTPUT: " + file.Error();
+    return false;
 }
 
 std::int32_t VirtualDevice::Stop()

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include "Loader.h"
 #include "Pattern.h"
 #include "ResultCodes.h"
 #include "Settings.h"
@@ -25,21 +27,26 @@ public:
     std::int32_t InterfaceName(std::int32_t device, char* buffer, std::int32_t size) const;
     // 0 after setting level 0 or 1; -1 for another level; kNoDevice when not held.
     std::int32_t AdjustLevel(std::int32_t level, std::int32_t millivolts);
+    // The result code of docs/result-codes.md; kDumpFailed when the dump
+    // could not be written, DumpFailure() then saying where and why.
     std::int32_t Start(const char* path, std::int32_t kind, const StartParams* params);
     std::int32_t Stop();
+    const std::string& DumpFailure() const { return dumpFailure_; }
 
     bool Running() const { return running_; }
     std::int32_t Level(int level) const { return levels_[level]; }
 
 private:
     bool Present() const { return settings_ && settings_->present; }
-    // Writes the pattern started with `clock` to the output file.
-    void Dump(const ClockChoice& clock, const StartParams* params) const;
+    // Writes the pattern loaded from `input` to the output file; false,
+    // with dumpFailure_ set, when that fails.
+    bool Dump(const LoadOutcome& loaded, const StartParams* params);
 
     std::optional<DeviceSettings> settings_;
     std::int32_t levels_[2] = {0, 0};
     bool running_ = false;
     Pattern pattern_;
+    std::string dumpFailure_;
 };
 
 }  // namespace vpg

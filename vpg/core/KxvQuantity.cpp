@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "Text.h"
+#include "Units.h"
 
 namespace vpg {
 
 namespace {
-
-using u128 = unsigned __int128;
 
 struct Unit {
     std::string_view name;

@@ -295,7 +295,7 @@ bool KxvReader::ReadVectors()
 {
     // More parse threads than this gain little: memory bandwidth binds.
     constexpr unsigned kMostThreads = 8;
-    BlockVectors parts(*grammar_, std::min(UsableCores(), kMostThreads));
+    BlockVectors parts(*grammar_, std::min(os::UsableCores(), kMostThreads));
     for (;;) {
         std::string_view block;
         switch (const auto status = lines_.NextBlock(block)) {

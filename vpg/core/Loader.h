@@ -7,6 +7,7 @@
 #include "Diagnosis.h"
 #include "Pattern.h"
 #include "Settings.h"
+#include "System.h"
 #include "Timing.h"
 
 namespace vpg {
@@ -14,6 +15,7 @@ namespace vpg {
 struct LoadOutcome {
     Diagnosis diagnosis;  // kStarted, or why the file does not load
     ClockChoice clock;    // when loaded
+    os::FileId file;      // the file read, when opened
     std::int32_t Code() const
     {
         if (!diagnosis.Ok())

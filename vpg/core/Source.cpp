@@ -1,11 +1,6 @@
 #include "Source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -21,38 +16,28 @@ std::int64_t MemorySource::Read(std::uint8_t* buffer, std::size_t size)
 
 std::unique_ptr<FileSource> FileSource::Open(const char* path, Diagnosis& error)
 {
-    // O_NONBLOCK so that a FIFO cannot hold the call; it is refused below.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int cause = errno;
-        const bool missing = cause == ENOENT || cause == ENOTDIR || cause == ENAMETOOLONG;
-        error = Nowhere(missing ? kFileNotFound : kFileUnreadable, "a readable file",
-                        std::strerror(cause));
-        return nullptr;
+    os::ReadFile::Failure failure = os::ReadFile::Failure::None;
+    std::string reason;
+    os::ReadFile file = os::ReadFile::Open(path, failure, reason);
+    switch (failure) {
+    case os::ReadFile::Failure::None:
+        return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
+    case os::ReadFile::Failure::Missing:
+        error = Nowhere(kFileNotFound, "a readable file", reason);
+        break;
+    case os::ReadFile::Failure::Unopenable:
+        error = Nowhere(kFileUnreadable, "a readable file", reason);
+        break;
+    case os::ReadFile::Failure::NotRegular:
+        error = Nowhere(kFileUnreadable, "a regular file", reason);
+        break;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        error = Nowhere(kFileUnreadable, "a regular file",
-                        S_ISDIR(info.st_mode) ? "a directory" : "not a regular file");
-        return nullptr;
-    }
-    return std::unique_ptr<FileSource>(
-        new FileSource(fd, static_cast<std::uint64_t>(info.st_size)));
-}
-
-FileSource::~FileSource()
-{
-    close(fd_);
+    return nullptr;
 }
 
 std::int64_t FileSource::Read(std::uint8_t* buffer, std::size_t size)
 {
-    for (;;) {
-        const ssize_t count = read(fd_, buffer, size);
-        if (count >= 0 || errno != EINTR)
-            return count;
-    }
+    return file_.Read(buffer, size);
 }
 
 std::int64_t ReadFully(Source& source, std::uint8_t* buffer, std::size_t size)

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "Diagnosis.h"
+#include "System.h"
 
 namespace vpg {
 
@@ -34,14 +36,13 @@ class FileSource final : public Source {
 public:
     // Opens a regular file for reading; on failure `error` says why (1 or 2).
     static std::unique_ptr<FileSource> Open(const char* path, Diagnosis& error);
-    ~FileSource() override;
     std::int64_t Read(std::uint8_t* buffer, std::size_t size) override;
-    std::uint64_t Size() const override { return size_; }
+    std::uint64_t Size() const override { return file_.Size(); }
+    os::FileId Id() const { return file_.Id(); }
 
 private:
-    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    int fd_;
-    std::uint64_t size_;
+    explicit FileSource(os::ReadFile file) : file_(std::move(file)) {}
+    os::ReadFile file_;
 };
 
 // Reads until `size` bytes or the end; the count, or -1 on a read error.

@@ -1,11 +1,91 @@
-// The virtual device's calls to the operating system, in one place so that
-// each system has one implementation of them (System.cpp: POSIX).
+// The virtual device's calls into the operating system: reading the
+// waveform file, writing the dump beside its final name and renaming it
+// into place, telling which file a path names, the cores to work on and the
+// pattern's memory. System.cpp is the POSIX side; every failure comes back
+// as the system's own reason, in words.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-namespace vpg {
+namespace vpg::os {
+
+// Which file a path names, whatever its spelling (links, "./", symlinks).
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
+
+struct PathInfo {
+    FileKind kind = FileKind::Missing;
+    FileId id;           // Regular and CharacterDevice
+    std::string error;   // why the path could not be looked at; kind is then Missing
+};
+
+// What `path` names, following symlinks. A path that names nothing is
+// Missing with no error.
+PathInfo Inspect(const std::string& path);
+
+// A file opened for reading, never blocking on a FIFO or device.
+class ReadFile {
+public:
+    enum class Failure { None, Missing, Unopenable, NotRegular };
+
+    ReadFile() = default;
+    ReadFile(ReadFile&& other) noexcept;
+    ReadFile& operator=(ReadFile&& other) noexcept;
+    ~ReadFile();
+
+    // Opens a regular file; otherwise `failure` and `reason` say why. A path
+    // too long to open is Unopenable: the file may well be there.
+    static ReadFile Open(const char* path, Failure& failure, std::string& reason);
+
+    explicit operator bool() const { return handle_ >= 0; }
+    // Bytes read into `buffer`, 0 at the end, -1 when reading failed.
+    std::int64_t Read(std::uint8_t* buffer, std::size_t size);
+    std::uint64_t Size() const { return size_; }
+    FileId Id() const { return id_; }
+
+private:
+    int handle_ = -1;
+    std::uint64_t size_ = 0;
+    FileId id_;
+};
+
+// A file opened for writing.
+class WriteFile {
+public:
+    WriteFile() = default;
+    WriteFile(WriteFile&& other) noexcept;
+    WriteFile& operator=(WriteFile&& other) noexcept;
+    ~WriteFile();
+
+    // A new regular file in the folder of `path`, under a name nothing else
+    // uses, which `temporaryPath` receives.
+    static WriteFile CreateBeside(const std::string& path, std::string& temporaryPath,
+                                  std::string& error);
+    // An existing character device, opened without waiting for it.
+    static WriteFile OpenDevice(const std::string& path, std::string& error);
+
+    explicit operator bool() const { return handle_ >= 0; }
+    // All `size` bytes, or false and the reason.
+    bool Write(const void* data, std::size_t size, std::string& error);
+    // Closes the file; false when the system reports a late write failure.
+    bool Close(std::string& error);
+
+private:
+    explicit WriteFile(int handle) : handle_(handle) {}
+    int handle_ = -1;
+};
+
+// Puts the file `from` in the place of `to`, replacing whatever was there
+// (a symlink itself, not what it names) in one step.
+bool Rename(const std::string& from, const std::string& to, std::string& error);
+void Remove(const std::string& path);
 
 // The cores this process may run on, at least 1: its affinity mask, which
 // a container or taskset may keep below the machine's count.
@@ -17,4 +97,4 @@ unsigned UsableCores();
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages);
 void FreeZeroed(std::uint8_t* memory, std::size_t bytes);
 
-}  // namespace vpg
+}  // namespace vpg::os

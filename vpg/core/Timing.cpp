@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "Units.h"
+
 namespace vpg {
 
 namespace {
-
-using u128 = unsigned __int128;
-constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
-constexpr u128 kMicroPerHertz = 1'000'000;
 
 ClockChoice Clamped(std::uint64_t divider, bool exact)
 {
@@ -67,10 +65,10 @@ TimingReport ReportTiming(const Timing& timing, std::uint64_t masterHz, const Cl
     long double asked = 0;
     long double reached = 0;
     if (timing.mode == TimingMode::Frequency) {
-        asked = static_cast<long double>(timing.value) / 1e6L;
+        asked = static_cast<long double>(timing.value) / static_cast<long double>(kMicroPerHertz);
         reached = master / divider;
     } else {
-        asked = static_cast<long double>(timing.value) / 1e15L;
+        asked = static_cast<long double>(timing.value) / static_cast<long double>(kFemtoPerSecond);
         reached = divider / master;
     }
     const long double error = (reached - asked) / asked * 1e6L;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,14 +10,13 @@
 #include <vector>
 
 #include "System.h"
+#include "Units.h"
 #include "WorkerPool.h"
 
 namespace vpg {
 
 namespace {
 
-using u128 = unsigned __int128;
-constexpr u128 kFemtoPerSecond = 1'000'000'000'000'000;
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
 struct Scale {
@@ -270,7 +268,7 @@ private:
 
 class Output {
 public:
-    explicit Output(std::FILE* file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
+    explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
     // Text formatted elsewhere, written as it stands.
     void Write(const char* s, std::size_t n)
     {
@@ -280,7 +278,7 @@ public:
             return;
         }
         Flush();
-        ok_ = ok_ && std::fwrite(s, 1, n, file_) == n;
+        file_.Write(s, n);
     }
     Output& operator<<(const std::string& s) { return Add(s.data(), s.size()); }
     Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
@@ -293,11 +291,7 @@ public:
         const std::size_t count = Decimal(n, digits);
         return Add(digits, count);
     }
-    bool Finish()
-    {
-        Flush();
-        return ok_ && std::fflush(file_) == 0;
-    }
+    void Finish() { Flush(); }
 
 private:
     Output& Add(const char* s, std::size_t n)
@@ -309,12 +303,11 @@ private:
     }
     void Flush()
     {
-        ok_ = ok_ && std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
+        file_.Write(text_.data(), text_.size());
         text_.clear();
     }
-    std::FILE* file_;
+    DumpFile& file_;
     std::string text_;
-    bool ok_ = true;
 };
 
 // Formats the changes in stretches, a batch of them on the workers while
@@ -329,7 +322,7 @@ void WriteChanges(const ChangeText& text, std::uint64_t count, Output& out)
     const std::uint64_t perStretch = std::max<std::size_t>(1, kStretchBytes / most);
     const std::uint64_t stretches = (count + perStretch - 1) / perStretch;
     const auto threads = static_cast<unsigned>(
-        std::min<std::uint64_t>({UsableCores(), kMostThreads, stretches}));
+        std::min<std::uint64_t>({os::UsableCores(), kMostThreads, stretches}));
     const std::size_t perBatch = std::max(1u, threads);
     auto batchSize = [&](std::uint64_t first) {
         return static_cast<std::size_t>(std::min<std::uint64_t>(perBatch, stretches - first));
@@ -392,13 +385,8 @@ std::string Level(std::int32_t mV)
 
 }  // namespace
 
-bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header)
+void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "we"),
-                                                               &std::fclose);
-    if (!file)
-        return false;
-
     const u128 scaled = u128{header.clock.divider} * kFemtoPerSecond;
     const bool whole = scaled % header.masterHz == 0;
     const std::uint64_t periodFs = static_cast<std::uint64_t>(scaled / header.masterHz);
@@ -416,7 +404,7 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
         static_cast<long double>(scaled) / (static_cast<long double>(header.masterHz) *
                                             static_cast<long double>(scale->femtoseconds))};
 
-    Output out(file.get());
+    Output out(file);
     out << "$version KxRun virtual pattern generator $end\n$comment\n"
         << "  device " << std::uint64_t{header.device} << ": " << Plain(header.model) << ", "
         << std::uint64_t{header.channels} << " channels, master clock " << header.masterHz
@@ -443,7 +431,7 @@ bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader&
 
     WriteChanges(ChangeText(pattern, std::move(channels), timeOf), pattern.vectors.Size(), out);
     out << '#' << timeOf(pattern.length) << '\n';
-    return out.Finish();
+    out.Finish();
 }
 
 }  // namespace vpg

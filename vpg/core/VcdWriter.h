@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "DumpFile.h"
 #include "Pattern.h"
 #include "Timing.h"
 
@@ -24,7 +25,7 @@ struct DumpHeader {
     std::optional<std::int32_t> paramLevels[2];  // carried in StartParams
 };
 
-// False when the file cannot be written.
-bool WriteVcd(const std::string& path, const Pattern& pattern, const DumpHeader& header);
+// Writes the dump into `file`; a write that fails stays in `file`.
+void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header);
 
 }  // namespace vpg

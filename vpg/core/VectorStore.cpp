@@ -15,7 +15,7 @@ constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 
 void VectorStore::Free::operator()(std::uint8_t* block) const
 {
-    FreeZeroed(block, kBlockBytes);
+    os::FreeZeroed(block, kBlockBytes);
 }
 
 VectorStore::VectorStore(std::size_t width)
@@ -40,7 +40,7 @@ std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
     std::uint64_t used = size_ % perBlock_;
     if (used == 0 && size_ / perBlock_ == blocks_.size()) {
         // Small pages for the first block, which may be all a small pattern takes.
-        auto* block = AllocateZeroed(kBlockBytes, !blocks_.empty());
+        auto* block = os::AllocateZeroed(kBlockBytes, !blocks_.empty());
         if (block == nullptr)
             return nullptr;
         blocks_.emplace_back(block);

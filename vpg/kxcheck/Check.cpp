@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "KxRun.h"
@@ -80,21 +81,6 @@ void PrintTiming(const Pattern& pattern, const ClockChoice& clock, const DeviceS
 
 }  // namespace
 
-std::optional<std::int32_t> KindFromName(const std::string& path)
-{
-    if (path.size() < 4)
-        return std::nullopt;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (tail == ".KXW")
-        return kKindKxw;
-    if (tail == ".KXV")
-        return kKindKxv;
-    return std::nullopt;
-}
-
 int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& settings,
               std::ostream& out)
 {
@@ -146,7 +132,7 @@ int RunKxcheck(int argc, const char* const* argv, const Lookup& lookup, std::ost
         return kExitError;
     }
     if (!kind)
-        kind = KindFromName(path);
+        kind = FileKindOf(path);
     if (!kind) {
         err << "kxcheck: " << path
             << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";

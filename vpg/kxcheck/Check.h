@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -13,10 +12,6 @@ namespace vpg {
 inline constexpr int kExitStarts = 0;
 inline constexpr int kExitWarning = 1;
 inline constexpr int kExitError = 2;
-
-// The kind the panel takes from the name's last four characters (0 KXW,
-// 1 KXV), or none.
-std::optional<std::int32_t> KindFromName(const std::string& path);
 
 // Prints the result, the diagnosis and the timing for `path`; returns the exit status.
 int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& settings,

@@ -14,7 +14,8 @@
 namespace {
 
 struct KxRun {
-    void* handle = dlopen(KXRUN_PATH, RTLD_NOW | RTLD_LOCAL);
+    explicit KxRun(const char* path = KXRUN_PATH) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+    void* handle;
     template <typename F> F* Entry(const char* name) const
     {
         return reinterpret_cast<F*>(dlsym(handle, name));
@@ -128,6 +129,40 @@ TEST(KxRunLibraryTest, WritesNothingButTheNamedDump)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"out.vcd"});
     EXPECT_NE(vpg::test::ReadText(vcd).find("$timescale 10 ns $end"), std::string::npos);
+}
+
+TEST(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
+{
+    setenv("KXVPG_OUTPUT", "/dev/full", 1);
+    const KxRun kx;
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    const StartParams params = PanelParams();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 15);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KxRun: KXVPG_OUTPUT: cannot write the dump to \"/dev/full\": "
+              "No space left on device\n");
+}
+
+// The dump takes its name by a rename, so the library mapped from that name
+// keeps its pages: cut in place, the next call would die of SIGBUS.
+TEST(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
+{
+    vpg::test::ScratchDir dir;
+    const std::string library = dir.File("KxRun.dll");
+    std::filesystem::copy_file(KXRUN_PATH, library);
+    setenv("KXVPG_OUTPUT", library.c_str(), 1);
+    const KxRun kx(library.c_str());
+    ASSERT_NE(kx.handle, nullptr) << dlerror();
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    const StartParams params = PanelParams();
+    const std::string file = vpg::test::Example("counter.kxv");
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
+    EXPECT_EQ(kx.stop(), 0);
+    EXPECT_EQ(kx.shutdown(), 0);
+    ASSERT_NE(kx.initEx(0, 0), 0);
+    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
+    EXPECT_EQ(vpg::test::ReadText(library).rfind("$version", 0), 0u);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // One fixture for each result code: what ukxStart returns for it, and what
 // kxcheck prints (the text after the file's path).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
+#include <vector>
 
 #include "Check.h"
 #include "Device.h"
@@ -107,7 +111,7 @@ protected:
         return settings;
     }
     std::string Path() const { return test::Fixture(GetParam().file); }
-    std::int32_t Kind() const { return *KindFromName(Path()); }
+    std::int32_t Kind() const { return *FileKindOf(Path()); }
 };
 
 TEST_P(ResultCodeTest, UkxStartReturnsTheCode)
@@ -134,14 +138,70 @@ TEST_P(ResultCodeTest, KxcheckSaysWhereAndWhy)
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A copy of a fixture in folders nested deeper than a path can name:
+// made and removed through folder handles, one level at a time.
+class FileBeyondThePathLimit {
+public:
+    FileBeyondThePathLimit(const test::ScratchDir& dir, const std::string& fixture)
+        : path_(dir.Path().string())
+    {
+        const std::string level(200, 'd');
+        int folder = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (path_.size() <= 4096) {
+            EXPECT_EQ(mkdirat(folder, level.c_str(), 0700), 0);
+            folders_.push_back(folder);
+            folder = openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            path_ += "/" + level;
+        }
+        folders_.push_back(folder);
+        const std::string bytes = test::ReadText(test::Fixture(fixture));
+        const int file = openat(folder, fixture.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_EQ(write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(file);
+        name_ = fixture;
+        path_ += "/" + fixture;
+    }
+    ~FileBeyondThePathLimit()
+    {
+        const std::string level(200, 'd');
+        unlinkat(folders_.back(), name_.c_str(), 0);
+        for (std::size_t i = folders_.size() - 1; i > 0; --i) {
+            close(folders_[i]);
+            unlinkat(folders_[i - 1], level.c_str(), AT_REMOVEDIR);
+        }
+        close(folders_[0]);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string name_;
+    std::vector<int> folders_;
+};
+
+// The file is there; the path cannot reach it. Not "File Not Found.".
+TEST(ReadFailureTest, AFileBeyondThePathLimitCannotBeRead)
+{
+    test::ScratchDir dir;
+    const FileBeyondThePathLimit file(dir, "start.kxv");
+    VirtualDevice device;
+    device.Init(DeviceSettings{});
+    EXPECT_EQ(device.Start(file.Path().c_str(), kKindKxv, nullptr), kFileUnreadable);
+    std::ostringstream out;
+    EXPECT_EQ(CheckFile(file.Path(), kKindKxv, DeviceSettings{}, out), kExitError);
+    EXPECT_EQ(out.str(), file.Path() +
+                             ": result 2: File Reading Error.\n"
+                             "  expected a readable file, found File name too long\n");
+}
+
 TEST(KxcheckTest, TakesTheKindFromTheNameAsThePanelDoes)
 {
-    EXPECT_EQ(KindFromName("a.kxw"), kKindKxw);
-    EXPECT_EQ(KindFromName("A.KXV"), kKindKxv);
-    EXPECT_EQ(KindFromName(".Kxv"), kKindKxv);
-    EXPECT_EQ(KindFromName("a.kxwv"), std::nullopt);
-    EXPECT_EQ(KindFromName("a.kxw "), std::nullopt);
-    EXPECT_EQ(KindFromName("kxw"), std::nullopt);
+    EXPECT_EQ(FileKindOf("a.kxw"), kKindKxw);
+    EXPECT_EQ(FileKindOf("A.KXV"), kKindKxv);
+    EXPECT_EQ(FileKindOf(".Kxv"), kKindKxv);
+    EXPECT_EQ(FileKindOf("a.kxwv"), std::nullopt);
+    EXPECT_EQ(FileKindOf("a.kxw "), std::nullopt);
+    EXPECT_EQ(FileKindOf("kxw"), std::nullopt);
 }
 
 TEST(KxcheckTest, RefusesAnUnknownKindAndABadSetting)

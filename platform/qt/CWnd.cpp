@@ -8,13 +8,9 @@
 
 #include "CWinApp.h"
 #include "Handles.h"
+#include "LocalText.h"
 
 namespace {
-
-QString FromLocal(LPCTSTR text)
-{
-    return QString::fromLocal8Bit(text ? text : "");
-}
 
 QString TextOf(const QWidget* widget)
 {
@@ -59,14 +55,14 @@ int CWnd::GetDlgItemText(int id, CString& text) const
         return 0;
     }
     // Window texts are NUL-terminated: a NUL pasted into a field ends its text.
-    text = CString(TextOf(item->m_widget).toLocal8Bit().constData());
+    text = ToLocal(TextOf(item->m_hWnd));
     return text.GetLength();
 }
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text)
 {
     if (CWnd* item = GetDlgItem(id))
-        SetTextOf(item->m_widget, FromLocal(text));
+        SetTextOf(item->m_hWnd, FromLocal(text));
 }
 
 CWnd* CWnd::GetDlgItem(int id) const
@@ -77,21 +73,21 @@ CWnd* CWnd::GetDlgItem(int id) const
 
 BOOL CWnd::EnableWindow(BOOL enable)
 {
-    const BOOL wasDisabled = !m_widget->isEnabled();
-    m_widget->setEnabled(enable != FALSE);
+    const BOOL wasDisabled = !m_hWnd->isEnabled();
+    m_hWnd->setEnabled(enable != FALSE);
     return wasDisabled;
 }
 
 BOOL CWnd::ShowWindow(int command)
 {
-    const BOOL wasVisible = !m_widget->isHidden();
-    m_widget->setVisible(command != SW_HIDE);
+    const BOOL wasVisible = !m_hWnd->isHidden();
+    m_hWnd->setVisible(command != SW_HIDE);
     return wasVisible;
 }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
 {
-    QMessageBox box(m_widget ? m_widget->window() : nullptr);
+    QMessageBox box(m_hWnd ? m_hWnd->window() : nullptr);
     box.setWindowTitle(caption ? FromLocal(caption) : FromLocal(AfxGetAppName()));
     // The texts are the program's own; never let markup in them be rendered.
     box.setTextFormat(Qt::PlainText);
@@ -148,13 +144,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // the big and the small icon are the same setting here.
         const auto* icon = reinterpret_cast<const IconHandle*>(lParam);
         if (icon != nullptr)
-            m_widget->setWindowIcon(icon->icon);
+            m_hWnd->setWindowIcon(icon->icon);
         return 0;
     }
     case WM_ICONERASEBKGND: {
         auto* dc = reinterpret_cast<DeviceContext*>(wParam);
         if (dc != nullptr)
-            dc->painter.fillRect(m_widget->rect(), m_widget->palette().window());
+            dc->painter.fillRect(m_hWnd->rect(), m_hWnd->palette().window());
         return 1;
     }
     default:
@@ -164,15 +160,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::IsIconic() const
 {
-    return m_widget->isMinimized();
+    return m_hWnd->isMinimized();
 }
 
 void CWnd::GetClientRect(RECT* rect) const
 {
-    *rect = {0, 0, m_widget->width(), m_widget->height()};
+    *rect = {0, 0, m_hWnd->width(), m_hWnd->height()};
 }
 
-void CWnd::AddChild(int id, QWidget* widget)
+void CWnd::AddChild(int id, HWND window)
 {
-    m_children[id] = std::make_unique<CWnd>(widget);
+    m_children[id] = std::make_unique<CWnd>(window);
 }

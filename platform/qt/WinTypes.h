@@ -1,5 +1,6 @@
-// The plain types and constants of the window API that the program uses.
-// No Qt here: code that only needs the numbers can include this alone.
+// The plain types and constants of the window API that the program uses,
+// as this side of the layer defines them. No Qt here: code that only needs
+// the numbers can include this alone.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,13 @@ using LRESULT = std::intptr_t;
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
-// Handles. Each is a pointer to a type that only the layer defines.
+// Handles. Each is a pointer to a type that only the layer defines; a
+// window is a Qt widget.
+class QWidget;
 struct IconHandle;
 struct DeviceContext;
 struct ModuleHandle;
+using HWND = QWidget*;
 using HICON = IconHandle*;
 using HCURSOR = IconHandle*;
 using HDC = DeviceContext*;
@@ -78,3 +82,23 @@ inline constexpr int SM_CYICON = 12;
 // CFileDialog flags.
 inline constexpr DWORD OFN_ALLOWMULTISELECT = 0x200;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
+
+// Window styles.
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+inline constexpr DWORD DS_SETFONT = 0x40;
+inline constexpr DWORD DS_MODALFRAME = 0x80;
+// Control styles.
+inline constexpr DWORD SS_RIGHT = 0x2;
+inline constexpr DWORD SS_BITMAP = 0xE;
+inline constexpr DWORD SS_CENTERIMAGE = 0x200;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x80;
+inline constexpr DWORD BS_PUSHBUTTON = 0x0;

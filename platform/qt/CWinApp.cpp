@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "LocalText.h"
 #include "ProgramFile.h"
 
 namespace {
@@ -57,7 +58,7 @@ LPCTSTR AfxGetAppName()
 BOOL WinHelp(DWORD context)
 {
     // The help page sits beside the program, named after it: QIRO.html.
-    QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(ProgramPath().c_str()) + ".html");
+    QUrl page = QUrl::fromLocalFile(FromLocal(ProgramPath().c_str()) + ".html");
     page.setFragment(QStringLiteral("0x") + QString::number(context, 16));
     return QDesktopServices::openUrl(page) ? TRUE : FALSE;
 }

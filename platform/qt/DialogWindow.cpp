@@ -14,6 +14,7 @@
 
 #include "CDialog.h"
 #include "DialogUnits.h"
+#include "LocalText.h"
 #include "Resources.h"
 
 namespace {
@@ -21,11 +22,6 @@ namespace {
 bool Has(DWORD style, DWORD flag)
 {
     return (style & flag) == flag;
-}
-
-QString FromLocal(const char* text)
-{
-    return QString::fromLocal8Bit(text ? text : "");
 }
 
 // The label in front of a field: on the same row and left of it, the nearest

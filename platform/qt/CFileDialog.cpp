@@ -5,13 +5,9 @@
 #include <QFileSystemModel>
 
 #include "CWinApp.h"
+#include "LocalText.h"
 
 namespace {
-
-QString FromLocal(LPCTSTR text)
-{
-    return QString::fromLocal8Bit(text ? text : "");
-}
 
 bool IsWildcard(const QString& name)
 {
@@ -66,7 +62,7 @@ QWidget* OwnerOf(CWnd* parent)
 {
     if (parent == nullptr && AfxGetApp() != nullptr)
         parent = AfxGetApp()->m_pMainWnd;
-    return parent != nullptr && parent->Widget() != nullptr ? parent->Widget()->window() : nullptr;
+    return parent != nullptr && parent->GetSafeHwnd() != nullptr ? parent->GetSafeHwnd()->window() : nullptr;
 }
 
 }  // namespace
@@ -113,7 +109,7 @@ int CFileDialog::DoModal()
     }
     const QStringList files = dialog.selectedFiles();
     const QString path = files.size() == 1 ? files.front() : QFileInfo(files.front()).absolutePath();
-    m_pathName = CString(path.toLocal8Bit().constData());
+    m_pathName = ToLocal(path);
     return IDOK;
 }
 

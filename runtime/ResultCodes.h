@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-namespace vpg {
-
 inline constexpr std::int32_t kStarted = 0;
 inline constexpr std::int32_t kFileNotFound = 1;
 inline constexpr std::int32_t kFileUnreadable = 2;
@@ -20,7 +18,8 @@ inline constexpr std::int32_t kNoSignal = 11;
 inline constexpr std::int32_t kOverDepth = 12;
 inline constexpr std::int32_t kMissingStamp = 13;
 inline constexpr std::int32_t kSignalWithoutChannel = 14;
+// The first code past the file errors: the panel shows "Critical Error.".
+inline constexpr std::int32_t kDumpFailed = 15;
 inline constexpr std::int32_t kNoDevice = 99;
+// Output runs, at the closest timing the device reaches.
 inline constexpr std::int32_t kCloseTiming = 32769;
-
-}  // namespace vpg

@@ -20,7 +20,7 @@ int CDialog::DoModal()
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId);
     if (dialogTemplate == nullptr)
         return -1;
-    DialogWindow window(*this, *dialogTemplate, m_parent ? m_parent->Widget() : nullptr);
+    DialogWindow window(*this, *dialogTemplate, m_parent ? m_parent->GetSafeHwnd() : nullptr);
     const int result = window.RunModal();
     // The window is gone from here on; so is the application's main window.
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -30,7 +30,7 @@ int CDialog::DoModal()
 
 void CDialog::EndDialog(int result)
 {
-    if (auto* window = qobject_cast<DialogWindow*>(Widget()))
+    if (auto* window = qobject_cast<DialogWindow*>(GetSafeHwnd()))
         window->done(result);
 }
 

@@ -1,0 +1,18 @@
+// Text between the program's 8-bit strings, in the locale's encoding, and
+// Qt's. Layer-internal.
+#pragma once
+
+#include <QString>
+
+#include "CString.h"
+
+// A null text reads as empty.
+inline QString FromLocal(const char* text)
+{
+    return QString::fromLocal8Bit(text ? text : "");
+}
+
+inline CString ToLocal(const QString& text)
+{
+    return CString(text.toLocal8Bit().constData());
+}

@@ -1,0 +1,30 @@
+# The Windows build's tests run under Wine, in a prefix of the build's own
+# (wine/prefix), made afresh once per ctest run by the fixture "wine.prefix".
+# GoogleTest is built from Debian's googletest sources by the cross compiler,
+# with the GTest:: names the Linux build's find_package gives.
+#
+# qiro_add_wine_test(<target> [<name>]) registers a Windows test program as
+# one ctest test, run under Wine with no display.
+
+set(QIRO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
+set(QIRO_WINE_SCRIPTS ${CMAKE_CURRENT_LIST_DIR})
+# Every test program of this build, add_test(COMMAND <target>) included, runs
+# through run.sh; it must be set before the first target is made.
+set(CMAKE_CROSSCOMPILING_EMULATOR /bin/bash ${QIRO_WINE_SCRIPTS}/run.sh ${QIRO_WINE_PREFIX})
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+add_test(NAME wine.prefix COMMAND /bin/sh ${QIRO_WINE_SCRIPTS}/prefix.sh ${QIRO_WINE_PREFIX})
+add_test(NAME wine.end COMMAND /bin/sh -c "WINEPREFIX='${QIRO_WINE_PREFIX}' wineserver -k; true")
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+set_tests_properties(wine.end PROPERTIES FIXTURES_CLEANUP wine_prefix)
+
+function(qiro_add_wine_test target)
+  set(name ${ARGV1})
+  if(NOT name)
+    set(name ${target})
+  endif()
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
+endfunction()

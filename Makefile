@@ -4,69 +4,84 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps deps-test deps-windows build run test test-asan test-windows bench fuzz coverage install package windows clean
+.PHONY: all deps build run test test-asan test-windows bench fuzz coverage install package windows clean
 
 all: build
 
+# deps: what make run needs; deps-GROUP: a group of tools/install-deps.sh
+# (test, fuzz, bench, coverage, package, windows).
 deps:
 	@sh tools/install-deps.sh run
 
-deps-test:
-	@sh tools/install-deps.sh test
+deps-%:
+	@sh tools/install-deps.sh $*
 
-deps-windows:
-	@sh tools/install-deps.sh windows
+# Each target configures $(BUILD) with the parts it needs: the program
+# alone, or with its tests and benchmarks.
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	$(CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Opens the panel on the project's virtual pattern generator; what the
-# device drives is written to $(BUILD)/output.vcd.
-run: build
+# Builds the panel and its runtime, nothing else, and opens the panel on the
+# project's virtual pattern generator; what the device drives is written to
+# $(BUILD)/output.vcd.
+run: deps
+	$(CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target QIRO KxRun
 	KXVPG_OUTPUT=$(CURDIR)/$(BUILD)/output.vcd $(BUILD)/QIRO
 
-test: deps-test build
+# Builds the benchmarks too, so that a change that breaks them fails here.
+test: deps-test
+	$(CONFIGURE) -DQIRO_TESTS=ON -DQIRO_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 	$(MAKE) test-windows
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
 test-asan: deps-test
-	cmake -S . -B $(ASAN_BUILD) -DQIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) -DQIRO_TESTS=ON -DQIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-sanitize
 
 # The readers' fuzzers, FUZZ_SECONDS each (built with clang in build-fuzz).
 FUZZ_SECONDS ?= 600
-fuzz: deps-test
+fuzz: deps-fuzz
 	sh vpg/fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: deps-test build
+bench: deps-bench
+	$(CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	sh vpg/bench/run.sh $(BUILD)
 	sh bench/startup/run.sh $(BUILD)
 
 # Branch coverage of the product folders, from an instrumented build.
-coverage: deps-test
+coverage: deps-coverage
 	sh tools/coverage.sh
 
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: deps-test build
+package: deps-package build
 	cd $(BUILD) && cpack -G DEB
 
 # The 32-bit Windows programs, cross-built with mingw-w64.
 WINDOWS_BUILD ?= build-windows
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 windows: deps-windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Windows programs' tests, under Wine in a prefix of the build's own.
-test-windows: windows
+test-windows: deps-windows
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
+# Every build folder: these and the build-* ones of tools/ and vpg/fuzz/.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) build-*

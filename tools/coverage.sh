@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 # Atomic counters: the waveform reader counts from several threads, and
 # plain ones lose increments and come out negative.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$build" -DQIRO_TESTS=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="--coverage -O0 -fprofile-update=atomic" \
   -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage
 cmake --build "$build" -j "$jobs"

@@ -1,17 +1,19 @@
 #!/bin/sh
 # Installs the Debian packages that the named groups need; does nothing when
 # they are all there. Groups: run (build and open the panel), test (every
-# Linux test, fuzzer, benchmark and package check), windows (the cross-built
-# Windows programs and their tests under Wine).
+# Linux test, and what make test also does: the fuzzers, the benchmarks'
+# build), fuzz, bench, coverage, package (the Debian package), windows (the
+# cross-built Windows programs and their tests under Wine).
 set -eu
 
 run="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core"
-test="libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  clang libclang-rt-14-dev clang-format
+fuzz="cmake make clang libclang-rt-14-dev"
+bench="xvfb xauth libxdamage-dev"
+test="libgtest-dev xvfb xauth xdotool x11-utils imagemagick clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  sigrok-cli gcovr libxdamage-dev
-  desktop-file-utils appstream dpkg-dev file"
+  sigrok-cli desktop-file-utils appstream"
+coverage="gcovr"
+package="dpkg-dev file"
 # wine32 is an i386 package: the machine needs that architecture first.
 windows="cmake make g++-mingw-w64-i686 googletest wine wine32 fonts-wine
   nsis zip xvfb xauth xdotool imagemagick"
@@ -20,7 +22,11 @@ packages=""
 for group in "${@:-run}"; do
   case "$group" in
     run) packages="$packages $run" ;;
-    test) packages="$packages $run $test" ;;
+    test) packages="$packages $run $test $fuzz $bench" ;;
+    fuzz) packages="$packages $fuzz" ;;
+    bench) packages="$packages $run $bench" ;;
+    coverage) packages="$packages $run $test $coverage" ;;
+    package) packages="$packages $run $package" ;;
     windows) packages="$packages $windows" ;;
     *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -6,19 +6,12 @@ set -eu
 build=${1:-build}
 runs=15
 
-for program in "$build/QIRO" "$build/bench/BareDialog" "$build/bench/StartupBench"; do
-  [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
+# The program binds the virtual pattern generator beside it, as shipped;
+# without a runtime library a box would open first and be measured in
+# place of the operator window.
+for file in "$build/QIRO" "$build/KxRun.dll" "$build/bench/BareDialog" "$build/bench/StartupBench"; do
+  [ -e "$file" ] || { echo "missing $file: build first" >&2; exit 1; }
 done
-
-# The program as shipped binds the virtual pattern generator beside it.
-# Without a runtime library a box would open first and be measured in
-# place of the operator window, so fall back to the test runtime.
-if [ -e "$build/KxRun.dll" ]; then
-  echo "runtime library: $build/KxRun.dll"
-else
-  export LD_LIBRARY_PATH="$build/tests/runtimes/complete${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-  echo "runtime library: $build/tests/runtimes/complete/KxRun.dll (no $build/KxRun.dll)"
-fi
 
 work=$(mktemp -d)
 xvfb=""

@@ -32,9 +32,11 @@ HMODULE LoadLibraryA(const char* fileName)
 
     // A library found beside the program is the one meant, even when it then
     // fails to load: falling through to the system search would quietly bind
-    // a different runtime than the one shipped with the program.
-    const std::string besideProgram = ProgramFolder() + "/" + fileName;
-    if (Exists(besideProgram))
+    // a different runtime than the one shipped with the program. When the
+    // program's folder cannot be known, there is no such library.
+    const std::string folder = ProgramFolder();
+    const std::string besideProgram = folder + "/" + fileName;
+    if (!folder.empty() && Exists(besideProgram))
         return Open(besideProgram);
 
     // dlopen searches LD_LIBRARY_PATH and the system folders for a bare

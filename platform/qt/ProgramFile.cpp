@@ -1,28 +1,40 @@
 #include "ProgramFile.h"
 
-#include <climits>
+#include <errno.h>
 #include <unistd.h>
+
+#include <vector>
 
 std::string ProgramPath()
 {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || length == static_cast<ssize_t>(sizeof path))
-        return {};
-    return std::string(path, static_cast<std::size_t>(length));
+    // /proc/self/exe names the file whatever the program was started as; a
+    // buffer that comes back full may have cut the path, so it grows.
+    for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
+        std::vector<char> path(size);
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length <= 0)
+            return {};
+        if (static_cast<std::size_t>(length) < path.size())
+            return std::string(path.data(), static_cast<std::size_t>(length));
+    }
+    return {};
 }
 
 std::string ProgramFolder()
 {
     const std::string path = ProgramPath();
+    if (path.empty())
+        return {};
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 std::string ProgramBaseName()
 {
     const std::string path = ProgramPath();
-    std::string name = path.substr(path.rfind('/') + 1);
+    // Without its file, the name the program was started by still titles it.
+    std::string name = path.empty() ? std::string(program_invocation_short_name)
+                                    : path.substr(path.rfind('/') + 1);
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);

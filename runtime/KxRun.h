@@ -17,8 +17,10 @@
 #define KXAPI
 #endif
 
+// On Windows a runtime exports the entry points through a .def file, by
+// their undecorated names; dllexport would add a second, decorated copy.
 #if defined(_WIN32)
-#define KXRUN_EXPORT __declspec(dllexport)
+#define KXRUN_EXPORT
 #else
 #define KXRUN_EXPORT __attribute__((visibility("default")))
 #endif

@@ -30,7 +30,7 @@ def messages_of_the_program():
     texts = []
     for path in ("control/StartResults.cpp", "control/RuntimeBinding.cpp",
                  "control/StartHandler.cpp", "control/DeviceHandlers.cpp",
-                 "platform/qt/CWinApp.cpp"):
+                 "platform/CWinApp.cpp"):
         with open(os.path.join(SOURCE, path), encoding="utf-8") as source:
             code = source.read()
         texts += re.findall(r'\{-?\w+, "([^"]+)", MB_', code)

@@ -81,7 +81,7 @@ const char* ReadNarrowValue(const char* p, const char* end, const Placement& pla
     if (end - p > 2 && p[0] == '0' && (p[1] | 0x20) == 'x') {
         p += 2;
         const char* digits = p;
-        const char* most = end - p < place.hexDigits ? end : p + place.hexDigits;
+        const char* most = static_cast<std::size_t>(end - p) < place.hexDigits ? end : p + place.hexDigits;
         for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
             value = value << 4 | static_cast<std::uint64_t>(d);
         // Two shifts, since one of 64 bits is undefined.
@@ -355,9 +355,8 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
     out.lineCount = 0;
     out.used = 0;
     std::vector<std::uint64_t> words(grammar.words);
-    const void* lastBreak = memrchr(part.data(), '\n', part.size());
-    const std::size_t fastEnd =
-        lastBreak == nullptr ? 0 : static_cast<const char*>(lastBreak) - part.data() + 1;
+    const std::size_t lastBreak = part.rfind('\n');
+    const std::size_t fastEnd = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
     for (std::size_t pos = 0; pos < part.size();) {
         if (grammar.plain) {
             pos = grammar.narrow

@@ -236,7 +236,7 @@ Diagnosis KxwReader::ReadVectors(std::uint16_t channels, std::uint64_t count)
                         "at most " + Number(shape_.depth) + " vectors (the memory depth)",
                         Number(count) + " vectors");
     const std::size_t width = (channels + 7u) / 8u;
-    const u128 bytes = static_cast<u128>(count) * width;
+    const u128 bytes = u128{count} * width;
     if (bytes > UINT64_MAX || !HostCanHold(static_cast<std::uint64_t>(bytes)))
         return AtOffset(kHostMemory, 8, "a pattern the host's memory holds",
                         Number(count) + " vectors of " + Number(width) + " bytes");

@@ -96,11 +96,12 @@ void LineReader::Prefetch()
 LineReader::Status LineReader::NextBlock(std::string_view& block)
 {
     for (;;) {
-        const char* start = Buffer() + begin_;
-        const void* last = memrchr(start, '\n', end_ - begin_);
-        if (last != nullptr) {
-            const std::size_t length = static_cast<const char*>(last) - start + 1;
-            block = std::string_view(start, length);
+        const std::string_view held(Buffer() + begin_, end_ - begin_);
+        // From the end: the last line end is close to it.
+        const std::size_t last = held.rfind('\n');
+        if (last != std::string_view::npos) {
+            const std::size_t length = last + 1;
+            block = held.substr(0, length);
             begin_ += length;
             return Status::Line;
         }

@@ -37,11 +37,11 @@ FileKind KindOf(const struct stat& info)
     return FileKind::Other;
 }
 
-void CloseHandle(int& handle)
+void CloseHandle(std::intptr_t& handle)
 {
-    if (handle >= 0)
-        close(handle);
-    handle = -1;
+    if (handle != kNoHandle)
+        close(static_cast<int>(handle));
+    handle = kNoHandle;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ ReadFile ReadFile::Open(const char* path, Failure& failure, std::string& reason)
     // O_NONBLOCK so that a FIFO cannot hold the call; it is refused below.
     ReadFile file;
     file.handle_ = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (file.handle_ < 0) {
+    if (file.handle_ == kNoHandle) {
         const int cause = errno;
         failure = cause == ENOENT || cause == ENOTDIR ? Failure::Missing : Failure::Unopenable;
         reason = Reason(cause);
@@ -238,6 +238,15 @@ std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages)
 void FreeZeroed(std::uint8_t* memory, std::size_t bytes)
 {
     munmap(memory, bytes);
+}
+
+std::uint64_t PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 }  // namespace vpg::os

@@ -1,8 +1,9 @@
 // The virtual device's calls into the operating system: reading the
 // waveform file, writing the dump beside its final name and renaming it
-// into place, telling which file a path names, the cores to work on and the
-// pattern's memory. System.cpp is the POSIX side; every failure comes back
-// as the system's own reason, in words.
+// into place, telling which file a path names, the host's memory, the
+// pattern's memory and the cores to work on. System.cpp is the POSIX side,
+// SystemWin32.cpp the Windows one (paths with drive letters, either slash,
+// spaces); every failure comes back as the system's own reason, in words.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,10 @@ struct FileId {
     std::uint64_t index = 0;
     bool operator==(const FileId&) const = default;
 };
+
+// A file's handle is the system's own: a descriptor, or a Windows HANDLE;
+// -1 is neither a valid descriptor nor a valid file HANDLE.
+inline constexpr std::intptr_t kNoHandle = -1;
 
 enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
 
@@ -44,14 +49,14 @@ public:
     // too long to open is Unopenable: the file may well be there.
     static ReadFile Open(const char* path, Failure& failure, std::string& reason);
 
-    explicit operator bool() const { return handle_ >= 0; }
+    explicit operator bool() const { return handle_ != kNoHandle; }
     // Bytes read into `buffer`, 0 at the end, -1 when reading failed.
     std::int64_t Read(std::uint8_t* buffer, std::size_t size);
     std::uint64_t Size() const { return size_; }
     FileId Id() const { return id_; }
 
 private:
-    int handle_ = -1;
+    std::intptr_t handle_ = kNoHandle;
     std::uint64_t size_ = 0;
     FileId id_;
 };
@@ -71,15 +76,15 @@ public:
     // An existing character device, opened without waiting for it.
     static WriteFile OpenDevice(const std::string& path, std::string& error);
 
-    explicit operator bool() const { return handle_ >= 0; }
+    explicit operator bool() const { return handle_ != kNoHandle; }
     // All `size` bytes, or false and the reason.
     bool Write(const void* data, std::size_t size, std::string& error);
     // Closes the file; false when the system reports a late write failure.
     bool Close(std::string& error);
 
 private:
-    explicit WriteFile(int handle) : handle_(handle) {}
-    int handle_ = -1;
+    explicit WriteFile(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_ = kNoHandle;
 };
 
 // Puts the file `from` in the place of `to`, replacing whatever was there
@@ -96,5 +101,9 @@ unsigned UsableCores();
 // system gives, which a large pattern faults in far fewer times.
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages);
 void FreeZeroed(std::uint8_t* memory, std::size_t bytes);
+
+// The host's physical memory in bytes (for a 32-bit process, no more than
+// its address space); 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes();
 
 }  // namespace vpg::os

@@ -123,9 +123,12 @@ public:
         lines_.resize(channels_.size());
         for (std::size_t w = 0; w < channels_.size(); ++w) {
             wireOf_[channels_[w]] = static_cast<std::uint32_t>(w);
-            const std::string line = "0" + Identifier(w) + "\n";
-            std::memcpy(lines_[w].text, line.data(), line.size());
-            lines_[w].length = static_cast<std::uint8_t>(line.size());
+            const std::string id = Identifier(w);
+            WireLine& line = lines_[w];
+            line.text[0] = '0';
+            std::memcpy(line.text + 1, id.data(), id.size());
+            line.text[1 + id.size()] = '\n';
+            line.length = static_cast<std::uint8_t>(id.size() + 2);
         }
         // Few wires on a narrow vector: the wires a byte of changed bits
         // stands for, looked up for each byte value.

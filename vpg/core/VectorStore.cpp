@@ -1,8 +1,8 @@
 #include "VectorStore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "System.h"
 
 #include "System.h"
 
@@ -51,11 +51,8 @@ std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 
 bool HostCanHold(std::uint64_t bytes)
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return true;
-    return bytes / static_cast<std::uint64_t>(pageSize) < static_cast<std::uint64_t>(pages);
+    const std::uint64_t physical = os::PhysicalMemoryBytes();
+    return physical == 0 || bytes < physical;
 }
 
 }  // namespace vpg

@@ -68,31 +68,54 @@ std::string Plain(std::string text)
 constexpr std::size_t kMostDigits = 40;
 std::size_t Decimal(u128 n, char* out)
 {
-    // Formed from the end; a whole 64-bit number's room is then copied, so
-    // that the copy has a fixed size.
-    constexpr std::size_t k64BitDigits = 20;
-    char digits[kMostDigits + k64BitDigits];
-    char* end = digits + kMostDigits;
-    char* p = end;
-    for (; n > UINT64_MAX; n /= 10)
-        *--p = static_cast<char>('0' + static_cast<int>(n % 10));
-    // Two digits a step: the dump has one time for each vector that changes.
+    if (n > UINT64_MAX) {
+        // Beyond 64 bits: the digits above the last 19, then those.
+        const u128 low = n % 10'000'000'000'000'000'000u;
+        const std::size_t high = Decimal(n / 10'000'000'000'000'000'000u, out);
+        const auto rest = static_cast<std::uint64_t>(low);
+        char digits[19];
+        std::uint64_t left = rest;
+        for (int k = 18; k >= 0; --k, left /= 10)
+            digits[k] = static_cast<char>('0' + left % 10);
+        std::memcpy(out + high, digits, sizeof digits);
+        return high + sizeof digits;
+    }
+    // The dump has one time for each vector that changes: the count of
+    // digits from the bit length, then two digits a step from the end.
+    static constexpr std::uint64_t kPowers[20] = {1,
+                                                  10,
+                                                  100,
+                                                  1'000,
+                                                  10'000,
+                                                  100'000,
+                                                  1'000'000,
+                                                  10'000'000,
+                                                  100'000'000,
+                                                  1'000'000'000,
+                                                  10'000'000'000,
+                                                  100'000'000'000,
+                                                  1'000'000'000'000,
+                                                  10'000'000'000'000,
+                                                  100'000'000'000'000,
+                                                  1'000'000'000'000'000,
+                                                  10'000'000'000'000'000,
+                                                  100'000'000'000'000'000,
+                                                  1'000'000'000'000'000'000,
+                                                  10'000'000'000'000'000'000u};
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
                                      "75767778798081828384858687888990919293949596979899";
     auto small = static_cast<std::uint64_t>(n);
+    const int guess = (std::bit_width(small | 1) * 1233) >> 12;  // about log10
+    const std::size_t count = guess + 1 - ((small | 1) < kPowers[guess] ? 1 : 0);
+    char* p = out + count;
     for (; small >= 100; small /= 100)
         std::memcpy(p -= 2, kPairs + 2 * (small % 100), 2);
     if (small >= 10)
-        std::memcpy(p -= 2, kPairs + 2 * small, 2);
+        std::memcpy(p - 2, kPairs + 2 * small, 2);
     else
-        *--p = static_cast<char>('0' + small);
-    const auto count = static_cast<std::size_t>(end - p);
-    if (count <= k64BitDigits)
-        std::memcpy(out, p, k64BitDigits);
-    else
-        std::memcpy(out, p, count);
+        p[-1] = static_cast<char>('0' + small);
     return count;
 }
 
@@ -226,16 +249,26 @@ private:
         const std::uint64_t* masks = byteMasks_.data();
         unsigned differs = 0;
         std::uint64_t changed = 0;
+        std::uint64_t ones = 0;  // the wires at 1 now
         for (std::size_t b = 0; b < width; ++b, masks += 256) {
             const unsigned bits = now[b] ^ before[b];
             differs |= bits;
             changed |= masks[bits];
+            ones |= masks[now[b]];
         }
         if (differs == 0)
             return out;
         out = Time(i, out);
-        for (; changed != 0; changed &= changed - 1)
-            out = Line(std::countr_zero(changed), now, out);
+        const WireLine* lines = lines_.data();
+        for (; changed != 0; changed &= changed - 1) {
+            const int w = std::countr_zero(changed);
+            // The slot's first byte is '0'; a wire at 1 makes it '1'.
+            char text[sizeof lines[w].text];
+            std::memcpy(text, lines[w].text, sizeof text);
+            text[0] = static_cast<char>(text[0] + ((ones >> w) & 1));
+            std::memcpy(out, text, sizeof text);
+            out += lines[w].length;
+        }
         return out;
     }
 

@@ -17,7 +17,8 @@ enum class Need { Called, NeverCalled };
 template <class Function>
 void LookUp(Function& holder, const char* name, Need need, std::string& missing)
 {
-    holder = reinterpret_cast<Function>(GetProcAddress(g_runtime.module, name));
+    // By way of void (*)(), which stands for a function of any type.
+    holder = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(g_runtime.module, name)));
     if (holder != nullptr || need == Need::NeverCalled)
         return;
     missing += missing.empty() ? "" : ", ";

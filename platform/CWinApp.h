@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CWnd.h"
+#include "FrameworkIds.h"
 
 class CWinApp : public CCmdTarget {
 public:

@@ -2,16 +2,17 @@
 # Installs the Debian packages that the named groups need; does nothing when
 # they are all there. Groups: run (build and open the panel), test (every
 # Linux test, and what make test also does: the fuzzers, the benchmarks'
-# build), fuzz, bench, coverage, package (the Debian package), windows (the
-# cross-built Windows programs and their tests under Wine).
+# build; the installed-layout test builds the Debian package too), fuzz,
+# bench, coverage, package (the Debian package), windows (the cross-built
+# Windows programs and their tests under Wine).
 set -eu
 
-run="cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core"
+run="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core"
 fuzz="cmake make clang libclang-rt-14-dev"
 bench="xvfb xauth libxdamage-dev"
 test="libgtest-dev xvfb xauth xdotool x11-utils imagemagick clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  sigrok-cli desktop-file-utils appstream"
+  sigrok-cli desktop-file-utils appstream shared-mime-info libglib2.0-bin"
 coverage="gcovr"
 package="dpkg-dev file"
 # wine32 is an i386 package: the machine needs that architecture first.
@@ -22,10 +23,10 @@ packages=""
 for group in "${@:-run}"; do
   case "$group" in
     run) packages="$packages $run" ;;
-    test) packages="$packages $run $test $fuzz $bench" ;;
+    test) packages="$packages $run $test $fuzz $bench $package" ;;
     fuzz) packages="$packages $fuzz" ;;
     bench) packages="$packages $run $bench" ;;
-    coverage) packages="$packages $run $test $coverage" ;;
+    coverage) packages="$packages $run $test $package $coverage" ;;
     package) packages="$packages $run $package" ;;
     windows) packages="$packages $windows" ;;
     *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;

@@ -4,17 +4,6 @@
 #include "DialogTemplate.h"
 #include "DialogWindow.h"
 
-const MessageMapEntry CDialog::messageEntries[] = {
-    OnCommand(IDOK, &CDialog::OnOK),
-    OnCommand(IDCANCEL, &CDialog::OnCancel),
-};
-
-const MessageMap CDialog::messageMap = MakeMessageMap(&CWnd::messageMap, CDialog::messageEntries);
-
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
-
-CDialog::~CDialog() = default;
-
 int CDialog::DoModal()
 {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId);
@@ -32,31 +21,6 @@ void CDialog::EndDialog(int result)
 {
     if (auto* window = qobject_cast<DialogWindow*>(GetSafeHwnd()))
         window->done(result);
-}
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate)
-{
-    CDataExchange exchange{saveAndValidate, this};
-    DoDataExchange(&exchange);
-    return TRUE;
-}
-
-BOOL CDialog::OnInitDialog()
-{
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::OnOK()
-{
-    UpdateData(TRUE);
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -45,8 +45,6 @@ void ClearButtonIcons(QMessageBox& box)
 
 }  // namespace
 
-CWnd::~CWnd() = default;
-
 int CWnd::GetDlgItemText(int id, CString& text) const
 {
     const CWnd* item = GetDlgItem(id);
@@ -63,12 +61,6 @@ void CWnd::SetDlgItemText(int id, LPCTSTR text)
 {
     if (CWnd* item = GetDlgItem(id))
         SetTextOf(item->m_hWnd, FromLocal(text));
-}
-
-CWnd* CWnd::GetDlgItem(int id) const
-{
-    const auto child = m_children.find(id);
-    return child == m_children.end() ? nullptr : child->second.get();
 }
 
 BOOL CWnd::EnableWindow(BOOL enable)
@@ -112,30 +104,6 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return WindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::Default()
-{
-    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const Message outer = m_current;
-    m_current = {message, wParam, lParam};
-    LRESULT result = 0;
-    const auto handled = [&] {
-        if (OnWndMsg(message, wParam, &result))
-            return true;
-        // A command that the window does not take goes on to the
-        // application, as the help key's does.
-        CWinApp* app = AfxGetApp();
-        return message == WM_COMMAND && app != nullptr && app->OnWndMsg(message, wParam, &result);
-    };
-    if (!handled())
-        result = DefWindowProc(message, wParam, lParam);
-    m_current = outer;
-    return result;
-}
-
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -166,9 +134,4 @@ BOOL CWnd::IsIconic() const
 void CWnd::GetClientRect(RECT* rect) const
 {
     *rect = {0, 0, m_hWnd->width(), m_hWnd->height()};
-}
-
-void CWnd::AddChild(int id, HWND window)
-{
-    m_children[id] = std::make_unique<CWnd>(window);
 }

@@ -55,10 +55,6 @@ inline constexpr UINT BN_CLICKED = 0;
 inline constexpr WPARAM ICON_SMALL = 0;
 inline constexpr WPARAM ICON_BIG = 1;
 
-// Commands.
-inline constexpr UINT ID_HELP = 0xE146;
-inline constexpr DWORD HID_BASE_RESOURCE = 0x20000;
-
 // MessageBox types and answers.
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_YESNO = 0x4;

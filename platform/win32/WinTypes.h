@@ -1,4 +1,10 @@
-// The window API's plain types and constants: on Windows, the system's own.
+// The window API's types and constants on this side: the toolchain's own
+// windows.h, with the common dialogs' flags.
 #pragma once
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+
+#include <commdlg.h>

@@ -2,6 +2,8 @@
 then the files a desktop, the package and F1 rely on."""
 
 import configparser
+import email.utils
+import glob
 import html
 import os
 import re
@@ -17,12 +19,24 @@ SOURCE = os.environ["QIRO_SOURCE_DIR"]
 VERSION = os.environ["QIRO_VERSION"]
 
 
-def png_size(path):
+def png_header(path):
+    """Width, height and colour type (6: with an alpha channel)."""
     with open(path, "rb") as png:
-        header = png.read(24)
+        header = png.read(26)
     if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
         raise AssertionError(f"{path} is not a PNG file")
-    return struct.unpack(">II", header[16:24])
+    width, height = struct.unpack(">II", header[16:24])
+    return width, height, header[25]
+
+
+def newest_changelog_entry():
+    """The version and the date of the newest entry of the package's changelog."""
+    with open(os.path.join(SOURCE, "packaging", "debian", "changelog"), encoding="utf-8") as log:
+        lines = log.read().splitlines()
+    version = re.match(r"qiro \(([^)]+)\)", lines[0]).group(1)
+    trailer = next(line for line in lines if line.startswith(" -- "))
+    date = email.utils.parsedate_to_datetime(trailer.split(">  ", 1)[1]).date()
+    return version, date.isoformat()
 
 
 def messages_of_the_program():
@@ -30,7 +44,7 @@ def messages_of_the_program():
     texts = []
     for path in ("control/StartResults.cpp", "control/RuntimeBinding.cpp",
                  "control/StartHandler.cpp", "control/DeviceHandlers.cpp",
-                 "platform/qt/CWinApp.cpp"):
+                 "platform/CWinApp.cpp"):
         with open(os.path.join(SOURCE, path), encoding="utf-8") as source:
             code = source.read()
         texts += re.findall(r'\{-?\w+, "([^"]+)", MB_', code)
@@ -100,12 +114,17 @@ class InstalledLayout(unittest.TestCase):
         self.assertEqual(entry["Desktop Entry"]["Exec"], "QIRO")
         self.assertEqual(entry["Desktop Entry"]["Icon"], self.app_id)
 
-    def test_theme_icons_have_their_folders_sizes(self):
-        for size in (16, 32):
+    def test_theme_icons_have_their_folders_sizes_and_a_transparent_ground(self):
+        theme = os.path.join(self.prefix, "share", "icons", "hicolor")
+        for size in (16, 22, 24, 32, 48, 64, 128, 256):
             with self.subTest(size=size):
-                icon = os.path.join(self.prefix, "share", "icons", "hicolor",
-                                    f"{size}x{size}", "apps", self.app_id + ".png")
-                self.assertEqual(png_size(icon), (size, size))
+                icon = os.path.join(theme, f"{size}x{size}", "apps", self.app_id + ".png")
+                self.assertEqual(png_header(icon), (size, size, 6))
+        scalable = ElementTree.parse(os.path.join(theme, "scalable", "apps", self.app_id + ".svg")).getroot()
+        self.assertEqual(scalable.tag, "{http://www.w3.org/2000/svg}svg")
+        self.assertTrue(scalable.get("viewBox"))
+        # Every icon of the theme is one of the sizes above, or the scalable one.
+        self.assertEqual(len(glob.glob(os.path.join(theme, "*", "apps", self.app_id + ".*"))), 9)
 
     def test_metainfo_is_valid_and_names_the_desktop_entry_and_version(self):
         validation = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic",
@@ -116,6 +135,111 @@ class InstalledLayout(unittest.TestCase):
         self.assertEqual(component.findtext("launchable"), self.app_id + ".desktop")
         self.assertEqual(component.find("releases/release").get("version"), VERSION)
 
+    def test_metainfo_release_is_the_changelogs_newest(self):
+        component = ElementTree.parse(self.metainfo_file).getroot()
+        release = component.find("releases/release")
+        self.assertEqual((release.get("version"), release.get("date")), newest_changelog_entry())
+
+    def test_metainfo_screenshot_is_the_help_pages_picture_of_the_window(self):
+        component = ElementTree.parse(self.metainfo_file).getroot()
+        homepage = component.findtext("url[@type='homepage']")
+        image = component.findtext("screenshots/screenshot[@type='default']/image")
+        self.assertEqual(image, homepage + "/window.png")
+        self.assertTrue(os.path.isfile(os.path.join(self.program_dir, "window.png")))
+
+    def test_format_documents_and_examples_are_where_the_help_says(self):
+        doc = os.path.join(self.prefix, "share", "doc", "qiro")
+        for name in ("kxv-format.md", "kxw-format.md", "result-codes.md", "virtual-device.md"):
+            with self.subTest(document=name):
+                self.assertTrue(os.path.isfile(os.path.join(doc, name)))
+        self.assertEqual(sorted(os.listdir(os.path.join(doc, "examples"))),
+                         sorted(os.listdir(os.path.join(SOURCE, "vpg", "examples"))))
+        # Every installed path the help page and the manual pages name is there.
+        texts = [os.path.join(self.program_dir, "QIRO.html")]
+        texts += glob.glob(os.path.join(SOURCE, "packaging", "*.1"))
+        for text_file in texts:
+            with open(text_file, encoding="utf-8") as text:
+                named = set(re.findall(r"/usr/((?:share|lib)/[\w./-]*\w)", text.read()))
+            for path in named:
+                with self.subTest(source=os.path.basename(text_file), path=path):
+                    self.assertTrue(os.path.exists(os.path.join(self.prefix, path)), path)
+
+
+class FileTypes(unittest.TestCase):
+    """The installed type definitions, compiled as the package's trigger
+    does, name the waveform files by their names and by their first bytes."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="qiro-mime-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.folder],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["update-mime-database", os.path.join(cls.folder, "share", "mime")], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def content_type(self, path):
+        # Only this prefix's database and the system's, not the user's.
+        env = dict(os.environ, XDG_DATA_DIRS=os.path.join(self.folder, "share") + ":/usr/share",
+                   XDG_DATA_HOME=os.path.join(self.folder, "no-user-data"))
+        info = subprocess.run(["gio", "info", "-a", "standard::content-type", path],
+                              capture_output=True, text=True, env=env, check=True).stdout
+        return re.search(r"standard::content-type: (\S+)", info).group(1)
+
+    def test_waveform_files_are_named_by_name_and_by_content(self):
+        examples = os.path.join(self.folder, "share", "doc", "qiro", "examples")
+        for name, kind in (("counter.kxw", "application/x-kxw"), ("counter.kxv", "text/x-kxv"),
+                           ("handshake.kxv", "text/x-kxv")):
+            unnamed = os.path.join(self.folder, name.replace(".", "-"))
+            shutil.copy(os.path.join(examples, name), unnamed)
+            for path in (os.path.join(examples, name), unnamed):
+                with self.subTest(path=os.path.basename(path)):
+                    self.assertEqual(self.content_type(path), kind)
+
+    def test_each_type_has_its_name_and_the_text_one_is_text(self):
+        for kind, comment, parent in (("application/x-kxw", "KXW waveform file", None),
+                                      ("text/x-kxv", "KXV waveform file", "text/plain")):
+            with self.subTest(kind=kind):
+                compiled = ElementTree.parse(os.path.join(self.folder, "share", "mime", kind + ".xml"))
+                space = {"m": "http://www.freedesktop.org/standards/shared-mime-info"}
+                self.assertEqual(compiled.findtext("m:comment", namespaces=space), comment)
+                parents = [e.get("type") for e in compiled.findall("m:sub-class-of", space)]
+                self.assertEqual(parents, [parent] if parent else [])
+
+
+class DebianPackage(unittest.TestCase):
+    """The .deb that `make package` builds: what it asks of the system."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="qiro-deb-")
+        subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+                        "-B", cls.folder], check=True, stdout=subprocess.DEVNULL)
+        [cls.deb] = glob.glob(os.path.join(cls.folder, "*.deb"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name], capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    def test_suggests_the_viewers_of_the_dump_and_a_browser_for_help(self):
+        self.assertEqual(self.field("Suggests"), "www-browser, gtkwave | pulseview, sigrok-cli")
+        self.assertEqual(self.field("Recommends"), "xdg-utils")
+
+    def test_version_is_the_changelogs_newest(self):
+        self.assertEqual(self.field("Version"), newest_changelog_entry()[0])
+
+    def test_carries_the_type_definitions_for_the_systems_trigger(self):
+        contents = subprocess.run(["dpkg-deb", "-c", self.deb], capture_output=True, text=True,
+                                  check=True).stdout
+        self.assertIn("./usr/share/mime/packages/qiro.xml", contents)
+        # The trigger compiles the database; the package must not carry one.
+        self.assertNotIn("mime.cache", contents)
 
 if __name__ == "__main__":
     unittest.main()

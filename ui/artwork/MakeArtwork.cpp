@@ -1,4 +1,5 @@
-// Writes the program's artwork (logo, lamps, icon) as BMP and ICO files.
+// Writes the program's artwork (logo, lamps, icon) as BMP and ICO files, and
+// the icon's large image as SVG for the desktop.
 // Usage: MakeArtwork <output folder>
 
 #include <algorithm>
@@ -258,9 +259,9 @@ Bytes lamp(Rgb body)
     return bmpFile(canvas, 8, colours);
 }
 
-// One icon image: 4-bit colours plus a 1-bit mask that is set where transparent.
+// The icon's letters at one size, on black, which stands for transparent.
 // A shadow only helps strokes wider than one pixel; it blurs thinner ones.
-Bytes iconImage(int size, const Pen& pen, bool shadow)
+Canvas iconCanvas(int size, const Pen& pen, bool shadow)
 {
     Canvas colour(size, size, black);
     const int cell = size / 2;
@@ -276,6 +277,17 @@ Bytes iconImage(int size, const Pen& pen, bool shadow)
             drawGlyph(colour, letter, x, y, pen, red);
         }
     }
+    return colour;
+}
+
+// The drawing of the large image, the desktop's scalable application icon.
+const Pen largeIconPen{2, 2, 1};
+constexpr int largeIconSize = 32;
+
+// One icon image: 4-bit colours plus a 1-bit mask that is set where transparent.
+Bytes iconImage(int size, const Pen& pen, bool shadow)
+{
+    const Canvas colour = iconCanvas(size, pen, shadow);
     Canvas mask(size, size, 1);
     for (int i = 0; i < size * size; ++i)
         mask.pixels[i] = colour.pixels[i] == black ? 1 : 0;
@@ -292,8 +304,9 @@ Bytes iconImage(int size, const Pen& pen, bool shadow)
 
 Bytes icon()
 {
-    const std::array<Bytes, 2> images{iconImage(32, {2, 2, 1}, true), iconImage(16, {1, 1, 0}, false)};
-    const std::array<int, 2> sizes{32, 16};
+    const std::array<Bytes, 2> images{iconImage(largeIconSize, largeIconPen, true),
+                                      iconImage(16, {1, 1, 0}, false)};
+    const std::array<int, 2> sizes{largeIconSize, 16};
     constexpr int dirSize = 6, entrySize = 16;
     Bytes file;
     file.u16(0);  // reserved
@@ -314,6 +327,36 @@ Bytes icon()
     for (const Bytes& image : images)
         file.append(image);
     return file;
+}
+
+// The large icon image as SVG: each colour one path of its pixel runs, so
+// that neighbouring pixels leave no seam when it is scaled.
+std::string iconSvg()
+{
+    const Canvas canvas = iconCanvas(largeIconSize, largeIconPen, true);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        std::to_string(canvas.width) + "\" height=\"" + std::to_string(canvas.height) +
+        "\" viewBox=\"0 0 " + std::to_string(canvas.width) + " " + std::to_string(canvas.height) +
+        "\">\n";
+    for (const BasicColour colour : {maroon, red}) {
+        const Rgb rgb = basicPalette[colour];
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "#%02x%02x%02x", rgb.r, rgb.g, rgb.b);
+        svg += std::string("  <path fill=\"") + fill + "\" d=\"";
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width;) {
+                int end = x;
+                while (end < canvas.width && canvas.at(end, y) == colour)
+                    ++end;
+                if (end > x)
+                    svg += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
+                        std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
+                x = end > x ? end : x + 1;
+            }
+        svg += "\"/>\n";
+    }
+    return svg + "</svg>\n";
 }
 
 bool write(const std::filesystem::path& path, const Bytes& bytes)
@@ -337,10 +380,12 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::error_code ignored;  // a folder that cannot be made fails the first write
     std::filesystem::create_directories(folder, ignored);
+    const std::string svg = iconSvg();
     const bool ok = write(folder / "130.bmp", logo())
         && write(folder / "131.bmp", lamp({220, 30, 20}))
         && write(folder / "132.bmp", lamp({40, 200, 40}))
         && write(folder / "133.bmp", lamp({150, 150, 150}))
-        && write(folder / "128.ico", icon());
+        && write(folder / "128.ico", icon())
+        && write(folder / "128.svg", Bytes{std::vector<std::uint8_t>(svg.begin(), svg.end())});
     return ok ? 0 : 1;
 }

@@ -84,6 +84,7 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
 bool VirtualDevice::Dump(const LoadOutcome& loaded, const StartParams* params)
 {
     DumpHeader header;
+    header.date = DumpDate(std::chrono::system_clock::now());
     header.device = settings_->device;
     header.model = settings_->model;
     header.channels = settings_->shape.channels;

@@ -110,7 +110,43 @@ std::string Level(std::int32_t mV)
     return std::to_string(mV) + " mV";
 }
 
+// "0", or runs of neighbouring channels as "7 to 4, 9", in the signal's order.
+std::string ChannelRuns(const std::vector<std::uint32_t>& channels)
+{
+    std::string text;
+    for (std::size_t first = 0; first < channels.size();) {
+        std::size_t last = first;
+        const auto step = [&](std::size_t k) {
+            return static_cast<std::int64_t>(channels[k + 1]) - channels[k];
+        };
+        if (first + 1 < channels.size() && (step(first) == 1 || step(first) == -1))
+            while (last + 1 < channels.size() && step(last) == step(first))
+                ++last;
+        text += (text.empty() ? "" : ", ") + std::to_string(channels[first]);
+        if (last > first)
+            text += " to " + std::to_string(channels[last]);
+        first = last + 1;
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string DumpDate(std::chrono::system_clock::time_point when)
+{
+    using namespace std::chrono;
+    const sys_seconds second = floor<seconds>(when);
+    const sys_days day = floor<days>(second);
+    const year_month_day date(day);
+    const hh_mm_ss time(second - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02lld UTC",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<long>(time.hours().count()),
+                  static_cast<long>(time.minutes().count()),
+                  static_cast<long long>(time.seconds().count()));
+    return text;
+}
 
 void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
 {
@@ -138,7 +174,8 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
     };
 
     Output out(file);
-    out << "$version KxRun virtual pattern generator $end\n$comment\n"
+    out << "$date " << Plain(header.date) << " $end\n"
+        << "$version KxRun virtual pattern generator $end\n$comment\n"
         << "  device " << std::uint64_t{header.device} << ": " << Plain(header.model) << ", "
         << std::uint64_t{header.channels} << " channels, master clock " << header.masterHz
         << " Hz, divider " << header.clock.divider << "\n"
@@ -147,6 +184,15 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
     if (header.paramLevels[0] && header.paramLevels[1])
         out << "  levels in StartParams: level 0 " << Level(*header.paramLevels[0]) << ", level 1 "
             << Level(*header.paramLevels[1]) << "\n";
+    // Which pins carry each signal, for matching the dump to the hardware.
+    for (const Signal& signal : pattern.signals) {
+        const std::size_t width = signal.channels.size();
+        out << "  " << signal.name;
+        if (width > 1)
+            out << " [" << std::uint64_t{width - 1} << ":0]";
+        out << (width > 1 ? " on channels " : " on channel ") << ChannelRuns(signal.channels)
+            << "\n";
+    }
     out << "$end\n$timescale " << scale->text << " $end\n$scope module kxvpg $end\n";
 
     std::vector<Wire> wires;

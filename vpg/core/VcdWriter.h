@@ -5,6 +5,7 @@
 // GTKWave, PulseView and sigrok-cli all read.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 namespace vpg {
 
 struct DumpHeader {
+    std::string date;  // when the dump was made, DumpDate's form
     std::uint16_t device = 0;
     std::string model;
     std::uint32_t channels = 0;
@@ -24,6 +26,9 @@ struct DumpHeader {
     std::int32_t adjustedLevels[2] = {0, 0};     // set by ukxAdjVolt
     std::optional<std::int32_t> paramLevels[2];  // carried in StartParams
 };
+
+// "2026-12-21 13:44:07 UTC".
+std::string DumpDate(std::chrono::system_clock::time_point when);
 
 // Writes the dump into `file`; a write that fails stays in `file`.
 void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header);

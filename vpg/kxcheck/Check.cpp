@@ -1,10 +1,14 @@
 #include "Check.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "KxRun.h"
 #include "Loader.h"
@@ -108,42 +112,110 @@ int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& 
     return code == kStarted ? kExitStarts : kExitWarning;
 }
 
-int RunKxcheck(int argc, const char* const* argv, const Lookup& lookup, std::ostream& out,
-               std::ostream& err)
-{
-    constexpr const char* kUsage = "usage: kxcheck [--kind=kxw|--kind=kxv] FILE\n";
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kxcheck [--kind=kxw|--kind=kxv] [--] FILE...\n"
+    "Checks each waveform FILE as the virtual pattern generator's Start would.\n"
+    "  --kind=kxw, --kind=kxv  read every FILE as that kind, whatever its name\n"
+    "  --help                  print this text and exit\n"
+    "  --version               print the version and exit\n"
+    "Exit status: 0 every FILE would start, 1 the worst is the closest-timing\n"
+    "warning, 2 a FILE would be refused, or the command line or a setting is wrong.\n";
+
+struct CommandLine {
     std::optional<std::int32_t> kind;
-    const char* path = nullptr;
+    std::vector<const char*> paths;
+    bool help = false;
+    bool version = false;
+};
+
+// Options may come anywhere before "--"; after it every word is a file.
+std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--kind=kxw") {
-            kind = kKindKxw;
-        } else if (arg == "--kind=kxv") {
-            kind = kKindKxv;
-        } else if (arg.starts_with("-") || path != nullptr) {
-            err << kUsage;
-            return kExitError;
-        } else {
-            path = argv[i];
-        }
+        if (optionsEnded || arg == "-" || !arg.starts_with("-"))
+            line.paths.push_back(argv[i]);
+        else if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "--kind=kxw")
+            line.kind = kKindKxw;
+        else if (arg == "--kind=kxv")
+            line.kind = kKindKxv;
+        else if (arg == "--help")
+            line.help = true;
+        else if (arg == "--version")
+            line.version = true;
+        else
+            return std::nullopt;
     }
-    if (path == nullptr) {
+    return line;
+}
+
+// Checks every file of the command line; the worst status wins.
+int CheckFiles(const CommandLine& line, const DeviceSettings& settings, std::ostream& out,
+               std::ostream& err)
+{
+    int worst = kExitStarts;
+    for (const char* path : line.paths) {
+        const std::optional<std::int32_t> kind = line.kind ? line.kind : FileKindOf(path);
+        if (!kind) {
+            err << "kxcheck: " << path
+                << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";
+            worst = kExitError;
+            continue;
+        }
+        worst = std::max(worst, CheckFile(path, *kind, settings, out));
+        // Each report goes out as its file is done; one that cannot is lost.
+        if (!out.flush())
+            break;
+    }
+    return worst;
+}
+
+int Run(int argc, const char* const* argv, const Lookup& lookup, std::ostream& out,
+        std::ostream& err)
+{
+    const std::optional<CommandLine> line = ParseCommandLine(argc, argv);
+    if (!line || (line->paths.empty() && !line->help && !line->version)) {
         err << kUsage;
         return kExitError;
     }
-    if (!kind)
-        kind = FileKindOf(path);
-    if (!kind) {
-        err << "kxcheck: " << path
-            << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";
-        return kExitError;
+    if (line->help) {
+        out << kUsage;
+        return kExitStarts;
+    }
+    if (line->version) {
+        out << "kxcheck (QIRO) " QIRO_VERSION "\n";
+        return kExitStarts;
     }
     const SettingsOrError read = ReadSettings(lookup);
     if (!read.settings) {
         err << "kxcheck: " << read.error << "\n";
         return kExitError;
     }
-    return CheckFile(path, *kind, *read.settings, out);
+    return CheckFiles(*line, *read.settings, out, err);
+}
+
+}  // namespace
+
+int RunKxcheck(int argc, const char* const* argv, const Lookup& lookup, std::ostream& out,
+               std::ostream& err)
+{
+    const int status = Run(argc, argv, lookup, out, err);
+    // A report that did not reach its reader is no report: say so, and fail.
+    // The failed write left its reason in errno; nothing has run since.
+    if (!out.flush()) {
+        err << "kxcheck: cannot write the report to standard output";
+        if (errno != 0)
+            err << ": " << std::strerror(errno);
+        err << "\n";
+        return kExitError;
+    }
+    return status;
 }
 
 }  // namespace vpg

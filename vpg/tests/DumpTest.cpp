@@ -160,7 +160,7 @@ TEST(DumpTest, ReplacesASymlinkRatherThanTheFileItNames)
     EXPECT_EQ(started.code, kStarted) << started.failure;
     EXPECT_EQ(test::ReadText(dir.File("other.txt")), "someone else's file\n");
     EXPECT_FALSE(fs::is_symlink(dir.File("out.vcd")));
-    EXPECT_EQ(test::ReadText(dir.File("out.vcd")).rfind("$version", 0), 0u);
+    EXPECT_EQ(test::ReadText(dir.File("out.vcd")).rfind("$date ", 0), 0u);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", "other.txt", "out.vcd"}));
 }
 

@@ -271,7 +271,7 @@ TEST_F(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
     EXPECT_EQ(kx.shutdown(), 0);
     ASSERT_NE(kx.initEx(0, 0), 0);
     EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
-    EXPECT_EQ(vpg::test::ReadText(library).rfind("$version", 0), 0u);
+    EXPECT_EQ(vpg::test::ReadText(library).rfind("$date ", 0), 0u);
 }
 
 }  // namespace

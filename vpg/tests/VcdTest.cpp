@@ -1,6 +1,7 @@
 // The dump Start writes: its header, and the pattern as sigrok-cli reads it back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Device.h"
 #include "Loader.h"
+#include "VcdWriter.h"
 #include "TestFiles.h"
 
 namespace vpg {
@@ -52,6 +54,8 @@ TEST(VcdTest, HeaderNamesTheDeviceLevelsTimescaleAndSignals)
              "divider 1\n",
              "levels set by ukxAdjVolt: level 0 3300 mV, level 1 5000 mV\n",
              "levels in StartParams: level 0 5000 mV, level 1 4800 mV\n",
+             "  CLK on channel 0\n",
+             "  DATA [7:0] on channels 11 to 4\n",
              "$timescale 10 ns $end\n",
              "$var wire 1 ! CLK $end\n",
              "$var wire 1 \" DATA [7] $end\n",
@@ -60,6 +64,53 @@ TEST(VcdTest, HeaderNamesTheDeviceLevelsTimescaleAndSignals)
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // Four vectors of 10 ns end at 40 ns.
     EXPECT_EQ(text.substr(text.size() - 3), "#4\n");
+    // The dump says when it was made, in the form DumpDate gives.
+    ASSERT_TRUE(text.starts_with("$date ")) << text.substr(0, 40);
+    EXPECT_EQ(text.find(" UTC $end\n"), std::string("$date 2026-12-21 13:44:07").size());
+}
+
+TEST(VcdTest, DateIsUniversalTime)
+{
+    using namespace std::chrono;
+    EXPECT_EQ(DumpDate(system_clock::time_point{}), "1970-01-01 00:00:00 UTC");
+    EXPECT_EQ(DumpDate(sys_days{2026y / December / 21} + 13h + 44min + 7s + 999ms),
+              "2026-12-21 13:44:07 UTC");
+    EXPECT_EQ(DumpDate(sys_days{2000y / February / 29} + 23h + 59min + 59s),
+              "2000-02-29 23:59:59 UTC");
+}
+
+// The header names the channels of each signal, most significant first, so
+// that a dump can be matched to the device's pins.
+TEST(VcdTest, HeaderNamesTheChannelsOfEachSignal)
+{
+    struct Case {
+        const char* channels;  // as the KXV file lists them
+        const char* named;
+    };
+    const Case cases[] = {
+        {"3", "S on channel 3"},
+        {"7-4", "S [3:0] on channels 7 to 4"},
+        {"4-7", "S [3:0] on channels 4 to 7"},
+        {"1,0", "S [1:0] on channels 1 to 0"},
+        {"0,2", "S [1:0] on channels 0, 2"},
+        {"7-4,9,12-10", "S [7:0] on channels 7 to 4, 9, 12 to 10"},
+        {"2,3,1,0", "S [3:0] on channels 2 to 3, 1 to 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        test::ScratchDir dir;
+        const std::string kxv = dir.File("s.kxv");
+        const std::string vcd = dir.File("out.vcd");
+        test::WriteText(kxv, std::string("KXV 2\nSIGNAL S ") + c.channels + "\nINTERVAL 1us\n0x0\n");
+        DeviceSettings settings;
+        settings.outputPath = vcd;
+        VirtualDevice device;
+        device.Init(settings);
+        ASSERT_EQ(device.Start(kxv.c_str(), 1, nullptr), kStarted);
+        EXPECT_NE(test::ReadText(vcd).find(std::string("\n  ") + c.named + "\n$end\n"),
+                  std::string::npos)
+            << test::ReadText(vcd);
+    }
 }
 
 // A 30 MHz master clock has no whole number of femtoseconds to a period (33.3 ns).

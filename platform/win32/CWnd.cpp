@@ -1,0 +1,59 @@
+#include "CWnd.h"
+
+#include <vector>
+
+#include "CWinApp.h"
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    const HWND item = ::GetDlgItem(m_hWnd, id);
+    if (item == nullptr) {
+        text = CString();
+        return 0;
+    }
+    // The whole text, however long; it ends at its first NUL.
+    std::vector<char> buffer(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1);
+    ::GetDlgItemTextA(m_hWnd, id, buffer.data(), static_cast<int>(buffer.size()));
+    text = CString(buffer.data());
+    return text.GetLength();
+}
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text)
+{
+    ::SetDlgItemTextA(m_hWnd, id, text);
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    return ::EnableWindow(m_hWnd, enable);
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    return ::ShowWindow(m_hWnd, command);
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
+{
+    return ::MessageBoxA(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return ::IsIconic(m_hWnd);
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    ::GetClientRect(m_hWnd, rect);
+}

@@ -1,0 +1,58 @@
+#include <cstdio>
+#include <string>
+
+#include "CWinApp.h"
+#include "ProgramFile.h"
+
+namespace {
+
+// The help page beside the program, named after its file: QIRO.exe has
+// QIRO.html.
+std::string HelpPagePath()
+{
+    std::string path = ProgramPath();
+    if (path.empty())
+        return {};
+    const auto name = path.find_last_of("\\/");
+    const auto dot = path.rfind('.');
+    if (dot != std::string::npos && (name == std::string::npos || dot > name + 1))
+        path.erase(dot);
+    return path + ".html";
+}
+
+// A file: URL of `path`, every byte outside the unreserved few escaped, so
+// that no character of a folder's name is read as part of the URL's syntax.
+std::string FileUrl(const std::string& path)
+{
+    std::string url = "file:///";
+    for (const unsigned char c : path) {
+        if (c == '\\')
+            url += '/';
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == ':')
+            url += static_cast<char>(c);
+        else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            url += escaped;
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+BOOL WinHelp(DWORD context)
+{
+    // The help engine of old is gone from Windows; the page opens in the
+    // browser at the section of `context`. A page that is not there is a
+    // failure here, not a browser's error page.
+    const std::string page = HelpPagePath();
+    if (page.empty() || GetFileAttributesA(page.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    char fragment[16];
+    std::snprintf(fragment, sizeof fragment, "#0x%lx", static_cast<unsigned long>(context));
+    const std::string url = FileUrl(page) + fragment;
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32 ? TRUE : FALSE;
+}

@@ -1,0 +1,6 @@
+#include "Resources.h"
+
+HICON LoadIconA(UINT iconId)
+{
+    return ::LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId));
+}

@@ -230,7 +230,7 @@ TEST_F(KxRunLibraryTest, TakesPathsInTheSystemsOwnForm)
         ASSERT_NE(kx.initEx(0, 0), 0);
         EXPECT_EQ(kx.start(path.c_str(), kKindKxv, &params), 0) << path;
         const std::string written = vpg::test::ReadText(dump);
-        EXPECT_EQ(written.rfind("$version", 0), 0u) << dump;
+        EXPECT_NE(written.find("$enddefinitions $end"), std::string::npos) << dump;
         if (first.empty())
             first = written;
         EXPECT_EQ(written, first) << dump;

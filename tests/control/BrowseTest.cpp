@@ -100,7 +100,7 @@ TEST_P(Browse, CancelledTwice)
     using Opening = FileDialogCanceller::Opening;
     const Opening fresh{true, true, "*.kxw;*.kxv"};
     EXPECT_EQ(canceller.openings, (c.offered ? std::vector{fresh, fresh} : std::vector<Opening>{}));
-    EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
+    EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
 }
 
 const BrowseCase kBrowses[] = {

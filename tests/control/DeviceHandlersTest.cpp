@@ -47,7 +47,7 @@ TEST_P(Transition, CallsBoxesAndPanel)
     const TransitionCase& c = GetParam();
     // The calls made by the time each box opened.
     std::vector<std::vector<RuntimeCall>> callsAtBox;
-    answerer->whileOpen = [&](const BoxRecord&) { callsAtBox.push_back(fake.calls); };
+    answerer.whileOpen = [&](const BoxRecord&) { callsAtBox.push_back(fake.calls); };
 
     Open([&] {
         if (c.from == From::Ready || c.from == From::AfterShutdown) {
@@ -67,7 +67,7 @@ TEST_P(Transition, CallsBoxesAndPanel)
         Click(dlg, c.button);
 
         EXPECT_EQ(fake.calls, c.calls);
-        EXPECT_EQ(answerer->boxes, c.boxes);
+        EXPECT_EQ(answerer.boxes, c.boxes);
         EXPECT_EQ(ViewOf(dlg), c.after);
     });
     // Every box opens only after all the calls of its action.
@@ -115,11 +115,11 @@ TEST_P(Detection, StatusWordAndNameBuffer)
         EXPECT_EQ(modelName->text(), c.shown);
         if (c.device) {
             EXPECT_EQ(fake.calls, (std::vector{kInit, kStatus, InterfaceName(*c.device)}));
-            EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
+            EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
             EXPECT_EQ(ViewOf(dlg), ReadyView(TextOf(dlg, IDC_MODEL_NAME)));
         } else {
             EXPECT_EQ(fake.calls, (std::vector{kInit, kStatus, kShutdown}));
-            EXPECT_EQ(answerer->boxes, std::vector{OkBox("No Hardware!")});
+            EXPECT_EQ(answerer.boxes, std::vector{OkBox("No Hardware!")});
             EXPECT_EQ(ViewOf(dlg), NoDeviceView());
         }
     });
@@ -171,7 +171,7 @@ TEST_P(Closing, WhileRunningCallsNothing)
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(fake.calls, std::vector<RuntimeCall>{});
-    EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
+    EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
 }
 
 void PressKey(QWidget* widget, Qt::Key key)

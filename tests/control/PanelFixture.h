@@ -55,9 +55,8 @@ protected:
 
     static constexpr const char* kStartedFile = "/waves/a.kxw";
 
-    // Answers every box with its escape button unless told otherwise; a
-    // test that dismisses boxes another way resets it.
-    std::optional<BoxAnswerer> answerer{std::in_place};
+    // Answers every box with its escape button unless told otherwise.
+    BoxAnswerer answerer;
     CQiroDlg dlg;
     FakeRuntime fake;
 };

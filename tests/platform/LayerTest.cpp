@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogHarness.h"
 #include "Platform.h"
 
 namespace {
@@ -128,48 +129,6 @@ TEST(DialogUnitsTable, DiffersFromQtsAverageCharWidthForSomeFont)
 
 // --- Message boxes -----------------------------------------------------------
 
-struct BoxSeen {
-    std::string title;
-    std::string text;
-    std::vector<std::string> buttons;
-    QMessageBox::Icon icon;
-    bool ownedByWindow;
-    bool modal;
-};
-
-// Answers the next message box with `answer`, once the box's loop runs.
-class BoxPlayer : public QObject {
-public:
-    BoxPlayer(CWnd& owner, std::function<void(QMessageBox*)> answer) : m_owner(owner), m_answer(std::move(answer))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~BoxPlayer() override { qApp->removeEventFilter(this); }
-
-    std::vector<BoxSeen> seen;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box == nullptr || event->type() != QEvent::Show)
-            return false;
-        QTimer::singleShot(0, box, [this, box] {
-            BoxSeen record{box->windowTitle().toStdString(), box->text().toStdString(), {}, box->icon(),
-                           box->parentWidget() == m_owner.GetSafeHwnd(), box->isModal()};
-            for (QAbstractButton* button : box->buttons())
-                record.buttons.push_back(button->text().remove(u'&').toStdString());
-            seen.push_back(record);
-            m_answer(box);
-        });
-        return false;
-    }
-
-private:
-    CWnd& m_owner;
-    std::function<void(QMessageBox*)> m_answer;
-};
-
 std::function<void(QMessageBox*)> ClickButton(QMessageBox::StandardButton which)
 {
     return [which](QMessageBox* box) { box->button(which)->click(); };
@@ -205,18 +164,23 @@ TEST_P(MessageBoxType, HasItsButtonsAndIconAndTheProgramsNameAsTitle)
 {
     const BoxCase& c = GetParam();
     CDialog dialog(1);
-    BoxPlayer player(dialog, c.answer);
+    BoxAnswerer player;
+    player.answer = c.answer;
     int result = 0;
-    RunShown(dialog, [&] { result = dialog.MessageBox("Something to say.", nullptr, c.type); });
+    const QWidget* window = nullptr;
+    RunShown(dialog, [&] {
+        window = dialog.GetSafeHwnd();
+        result = dialog.MessageBox("Something to say.", nullptr, c.type);
+    });
 
     EXPECT_EQ(result, c.result);
-    ASSERT_EQ(player.seen.size(), 1u);
-    const BoxSeen& box = player.seen.front();
+    ASSERT_EQ(player.boxes.size(), 1u);
+    const BoxRecord& box = player.boxes.front();
     EXPECT_EQ(box.title, "LayerTest");
     EXPECT_EQ(box.text, "Something to say.");
     EXPECT_EQ(box.buttons, c.buttons);
     EXPECT_EQ(box.icon, c.icon);
-    EXPECT_TRUE(box.ownedByWindow);
+    EXPECT_EQ(box.owner, window);
     EXPECT_TRUE(box.modal);
 }
 

@@ -23,20 +23,25 @@ bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show) {
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             // Answer from the box's own loop, once it is running.
-            QTimer::singleShot(0, box, [this, box] { Answer(box); });
+            QTimer::singleShot(0, box, [this, box] { Record(box); });
         }
     }
     return false;
 }
 
-void BoxAnswerer::Answer(QMessageBox* box)
+void BoxAnswerer::Record(QMessageBox* box)
 {
-    BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {}};
+    BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {},
+                     box->parentWidget(), box->isModal()};
     for (QAbstractButton* button : box->buttons())
         record.buttons.push_back(button->text().remove(u'&').toStdString());
     boxes.push_back(record);
     if (whileOpen)
         whileOpen(record);
+    if (answer) {
+        answer(box);
+        return;
+    }
 
     QAbstractButton* button = nullptr;
     if (!m_answers.empty()) {

@@ -16,10 +16,13 @@ struct BoxRecord {
     std::string text;
     QMessageBox::Icon icon;
     std::vector<std::string> buttons;  // in the box's order
+    const QWidget* owner = nullptr;    // the window the box belongs to
+    bool modal = false;
 };
 
-// Watches for message boxes; records each and answers it with the next
-// queued button, or with its escape button when none is queued.
+// Watches for message boxes; records each once its own loop runs and
+// answers it: by `answer` when one is set, else with the next queued
+// button, or with its escape button when none is queued.
 class BoxAnswerer : public QObject {
 public:
     BoxAnswerer();
@@ -28,6 +31,8 @@ public:
     void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
     // Runs while a box is open, before it is answered.
     std::function<void(const BoxRecord&)> whileOpen;
+    // Answers in a way of its own: a key, the close box.
+    std::function<void(QMessageBox*)> answer;
 
     std::vector<BoxRecord> boxes;
 
@@ -35,7 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Answer(QMessageBox* box);
+    void Record(QMessageBox* box);
     std::deque<QMessageBox::StandardButton> m_answers;
 };
 

@@ -19,9 +19,12 @@
 #include "DialogHarness.h"
 #include "FakeRuntime.h"
 #include "QiroDlg.h"
+#include "TableCases.h"
 #include "WindowTestSupport.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 using Names = std::vector<std::string>;
 using Setup = std::function<void(CQiroDlg&)>;
@@ -69,11 +72,6 @@ struct EndingCase {
     Names calls;   // what the runtime was asked on the way
 };
 
-void PrintTo(const EndingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class DialogEnds : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(DialogEnds, WithTheResultOfTheKey)
@@ -120,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Press(d, Qt::Key_Return);
                    },
                    IDOK, kGetHardwareCalls}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Enter and Space on an enabled push button: its click -------------------
 
@@ -131,11 +129,6 @@ struct ButtonKeyCase {
     Qt::Key key;
     Names calls;
 };
-
-void PrintTo(const ButtonKeyCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ButtonKey : public testing::TestWithParam<ButtonKeyCase> {};
 
@@ -163,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"}},
                     ButtonKeyCase{"EnterOnStop", Running, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
                     ButtonKeyCase{"EnterOnShutdown", Ready, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Tab order: template order, disabled buttons skipped --------------------
 
@@ -173,11 +166,6 @@ struct TabCase {
     Qt::KeyboardModifiers modifiers;  // Shift: backwards
     std::vector<int> order;           // from Model Name round to it again
 };
-
-void PrintTo(const TabCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class TabOrder : public testing::TestWithParam<TabCase> {};
 
@@ -215,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE, IDC_MODEL_NAME}},
         TabCase{"Running", Running, Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_STOP, IDC_SHUTDOWN, IDC_MODEL_NAME}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Edit fields take text of any length -------------------------------------
 

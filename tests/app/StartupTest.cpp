@@ -19,8 +19,11 @@
 #include "QiroDlg.h"
 #include "Resource.h"
 #include "WindowTestSupport.h"
+#include "TableCases.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 // Runs InitInstance; once the operator window shows, records what the
 // application then holds as its main window and ends the dialog.
@@ -156,11 +159,6 @@ struct PictureCase {
     QSize pixels;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class QiroDlgPicture : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(QiroDlgPicture, TakesItsBitmapsPixelSizeAtTheTemplatesCorner)
@@ -191,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Template, QiroDlgPicture,
                                          PictureCase{"GreyLamp", 1, IDC_LAMP_IDLE, IDB_LAMP_GREY, 218, 22, {16, 16}},
                                          PictureCase{"GreenLamp", 2, IDC_LAMP_READY, IDB_LAMP_GREEN, 218, 22, {16, 16}},
                                          PictureCase{"RedLamp", 3, IDC_LAMP_RUN, IDB_LAMP_RED, 218, 22, {16, 16}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Where the minimised window draws its icon: (width - icon + 1) / 2,
 // truncated toward zero.

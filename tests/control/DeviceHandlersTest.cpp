@@ -11,7 +11,7 @@
 
 namespace {
 
-using ::PrintTo;  // so that the cases here print as their names
+using ::PrintTo;  // the cases here print as their names
 
 // What the operator typed into Model Name before the action.
 const std::string kTyped = "typed by the operator";
@@ -90,7 +90,7 @@ const TransitionCase kTransitions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Transition, testing::ValuesIn(kTransitions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // One status word and what kxInterfaceName leaves in the name buffer.
 struct DetectionCase {
@@ -149,7 +149,7 @@ const DetectionCase kDetections[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Detection, testing::ValuesIn(kDetections),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Closing the window ends the program as it is: running output is neither
 // stopped nor shut down.
@@ -192,6 +192,6 @@ const ClosingCase kClosings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Closing, testing::ValuesIn(kClosings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

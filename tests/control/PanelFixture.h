@@ -13,6 +13,7 @@
 #include "DialogHarness.h"
 #include "FakeRuntime.h"
 #include "QiroDlg.h"
+#include "TableCases.h"
 
 // The model name the fake reports by default.
 inline const std::string kFakeModel = "KX-1000";
@@ -33,15 +34,6 @@ void PrintTo(const BoxRecord& box, std::ostream* os);
 void PrintTo(const PanelView& view, std::ostream* os);
 void PrintTo(const RuntimeCall& call, std::ostream* os);
 void PrintTo(const QString& text, std::ostream* os);
-
-// Cases of a table print as their names.
-template <class Case>
-concept NamedCase = requires(const Case& c) { c.name; };
-template <NamedCase Case>
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class PanelTest : public testing::Test {
 protected:

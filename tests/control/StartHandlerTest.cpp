@@ -15,7 +15,7 @@
 
 namespace {
 
-using ::PrintTo;  // so that the cases here print as their names
+using ::PrintTo;  // the cases here print as their names
 
 // How the operator answers the box of a Start. Default: the box's escape
 // button, which is OK where OK is the only one.
@@ -119,7 +119,7 @@ const ResultCase kResults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, StartOutcome, testing::ValuesIn(kResults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The runtime may write over the block it is given; every Start must fill
 // it afresh rather than pass on what the last call left there.
@@ -189,6 +189,6 @@ const FileNameCase kFileNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, StartFileName, testing::ValuesIn(kFileNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -21,8 +21,11 @@
 
 #include "DialogHarness.h"
 #include "Platform.h"
+#include "TableCases.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
@@ -153,11 +156,6 @@ struct BoxCase {
     QMessageBox::Icon icon;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class MessageBoxType : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxType, HasItsButtonsAndIconAndTheProgramsNameAsTitle)
@@ -198,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"YesNoClosed", MB_YESNO, CloseBox, IDNO, Buttons{"Yes", "No"}, QMessageBox::NoIcon},
                     BoxCase{"Error", MB_OK | MB_ICONERROR, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"},
                             QMessageBox::Critical}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ApplicationName, IsTheProgramFilesNameWithoutFolderAndLastExtension)
 {
@@ -267,11 +265,6 @@ struct DispatchCase {
     LRESULT result;
 };
 
-void PrintTo(const DispatchCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class MessageMapDispatch : public testing::TestWithParam<DispatchCase> {};
 
 TEST_P(MessageMapDispatch, TriesTheDerivedMapFirstThenTheBase)
@@ -308,6 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"HandlerWithAResult", true, WM_QUERYDRAGICON, 0, true, {"Derived::OnQueryDragIcon"},
                      kDragIconResult},
         DispatchCase{"MessageNoMapTakes", true, WM_SETICON, 0, false, {}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

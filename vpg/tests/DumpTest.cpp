@@ -13,9 +13,12 @@
 #include "Device.h"
 #include "KxRun.h"
 #include "TestFiles.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 namespace fs = std::filesystem;
 
@@ -59,11 +62,6 @@ struct RefusalCase {
     std::string (*target)(const test::ScratchDir& dir);
     const char* reason;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const RefusalCase kRefusals[] = {
     {"FullDevice", [](const test::ScratchDir&) { return std::string("/dev/full"); },
@@ -126,7 +124,7 @@ TEST_P(DumpRefusalTest, FailsTheStartAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, DumpRefusalTest, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(DumpTest, ReplacesASymlinkRatherThanTheFileItNames)
 {

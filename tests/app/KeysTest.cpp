@@ -38,17 +38,6 @@ void Unavailable(CQiroDlg& dlg)
     dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
 }
 
-void Ready(CQiroDlg& dlg)
-{
-    Click(dlg, IDC_GET_HARDWARE);
-}
-
-void Running(CQiroDlg& dlg)
-{
-    Ready(dlg);
-    SetText(dlg, IDC_FILE_NAME, "/tmp/wave.kxw");
-    Click(dlg, IDC_START);
-}
 
 // Runs the window on the fake runtime: `setup` brings the panel into a
 // state, then the runtime's log is cleared and `body` runs.
@@ -152,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKey,
     testing::Values(ButtonKeyCase{"EnterOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Return, kGetHardwareCalls},
                     ButtonKeyCase{"SpaceOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Space, kGetHardwareCalls},
-                    ButtonKeyCase{"EnterOnStart", Ready, IDC_START, Qt::Key_Return,
+                    ButtonKeyCase{"EnterOnStart", BringToReady, IDC_START, Qt::Key_Return,
                                   {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"}},
-                    ButtonKeyCase{"EnterOnStop", Running, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
-                    ButtonKeyCase{"EnterOnShutdown", Ready, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
+                    ButtonKeyCase{"EnterOnStop", BringToRunning, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
+                    ButtonKeyCase{"EnterOnShutdown", BringToReady, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
     CaseName());
 
 // --- Tab order: template order, disabled buttons skipped --------------------
@@ -199,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"NoDeviceBackwards", NoDevice, Qt::ShiftModifier,
                 {IDC_MODEL_NAME, IDC_BROWSE, IDC_GET_HARDWARE, IDC_FILE_NAME, IDC_MODEL_NAME}},
         TabCase{"Unavailable", Unavailable, Qt::NoModifier, {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"Ready", Ready, Qt::NoModifier,
+        TabCase{"Ready", BringToReady, Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"Running", Running, Qt::NoModifier,
+        TabCase{"Running", BringToRunning, Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_STOP, IDC_SHUTDOWN, IDC_MODEL_NAME}}),
     CaseName());
 

@@ -45,8 +45,6 @@ protected:
     // On through a Start of kStartedFile answered 0; empties the log.
     void ReachRunning();
 
-    static constexpr const char* kStartedFile = "/waves/a.kxw";
-
     // Answers every box with its escape button unless told otherwise.
     BoxAnswerer answerer;
     CQiroDlg dlg;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "ControlIds.h"
 
 BoxAnswerer::BoxAnswerer()
@@ -94,9 +96,26 @@ int RunModal(CDialog& dialog, const std::function<void()>& body)
     return dialog.DoModal();
 }
 
+std::string ProgramName()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").stem().string();
+}
+
 void Click(CWnd& dialog, int id)
 {
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetSafeHwnd())->click();
+}
+
+void BringToReady(CWnd& dialog)
+{
+    Click(dialog, IDC_GET_HARDWARE);
+}
+
+void BringToRunning(CWnd& dialog)
+{
+    BringToReady(dialog);
+    SetText(dialog, IDC_FILE_NAME, kStartedFile);
+    Click(dialog, IDC_START);
 }
 
 bool IsEnabled(CWnd& dialog, int id)

@@ -49,8 +49,18 @@ private:
 // what DoModal returned.
 int RunModal(CDialog& dialog, const std::function<void()>& body);
 
+// Every box's title: the program file's name without its extension.
+std::string ProgramName();
+
 // A click on button `id`, as the mouse gives it; nothing when disabled.
 void Click(CWnd& dialog, int id);
+
+// The operator window brought from NoDevice to Ready by Get Hardware, and
+// on to Running by a Start of kStartedFile, on a runtime that answers yes
+// (the fake runtime's first script).
+inline constexpr const char* kStartedFile = "/waves/a.kxw";
+void BringToReady(CWnd& dialog);
+void BringToRunning(CWnd& dialog);
 
 bool IsEnabled(CWnd& dialog, int id);
 bool IsShown(CWnd& dialog, int id);

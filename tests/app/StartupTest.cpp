@@ -1,7 +1,7 @@
-// The operator window as it opens: the program's start-up,
-// the panel's first configuration, the window, its pictures, and the
-// minimised icon's arithmetic, and the message map at work. The complete recording runtime sits beside
-// the test program, so the window binds it and shows no box.
+// The operator window as it opens: the program's start-up, the panel's
+// first configuration, the window, its pictures, the message map at work
+// and the minimised icon's arithmetic. The complete recording runtime sits
+// beside the test program, so the window binds it and shows no box.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

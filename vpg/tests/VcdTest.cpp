@@ -157,6 +157,7 @@ class VcdReadBackTest : public testing::TestWithParam<ReadBackCase> {};
 // sigrok-cli's rows, one per sample, against the pattern laid onto the clock.
 TEST_P(VcdReadBackTest, SigrokReadsThePattern)
 {
+    VPG_LINUX_ONLY("sigrok-cli, which reads the dump back, is a Linux program");
     test::ScratchDir dir;
     const std::string vcd = dir.File("out.vcd");
     StartWithDump(GetParam().path, GetParam().kind, vcd);

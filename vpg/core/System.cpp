@@ -1,12 +1,15 @@
 #include "System.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace vpg::os {
@@ -209,6 +212,32 @@ bool Rename(const std::string& from, const std::string& to, std::string& error)
 void Remove(const std::string& path)
 {
     unlink(path.c_str());
+}
+
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    // A mask wider than cpu_set_t: the machine's count is the best left.
+    const unsigned machine = std::thread::hardware_concurrency();
+    return machine > 0 ? machine : 1;
+}
+
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages)
+{
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    if (largePages)
+        madvise(memory, bytes, MADV_HUGEPAGE);  // only a hint: small pages serve as well
+    return static_cast<std::uint8_t*>(memory);
+}
+
+void FreeZeroed(std::uint8_t* memory, std::size_t bytes)
+{
+    munmap(memory, bytes);
 }
 
 std::uint64_t PhysicalMemoryBytes()

@@ -281,4 +281,29 @@ std::uint64_t PhysicalMemoryBytes()
                                                         : status.ullTotalVirtual;
 }
 
+unsigned UsableCores()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1)
+            ++count;
+        return count;
+    }
+    return 1;
+}
+
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool)
+{
+    // Large pages need a privilege an operator's account lacks: small ones.
+    return static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void FreeZeroed(std::uint8_t* memory, std::size_t)
+{
+    VirtualFree(memory, 0, MEM_RELEASE);
+}
+
 }  // namespace vpg::os

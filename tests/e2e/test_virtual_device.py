@@ -241,6 +241,20 @@ class VirtualDevice(unittest.TestCase):
             self.assertEqual(qiro.windows("alert"), [])
             panel.end()
 
+    def test_started_from_the_menu_the_dump_goes_to_the_users_state_folder(self):
+        # No KXVPG_OUTPUT, as the desktop's menu starts the program.
+        with QiroSession(PROGRAM, runtime=DEVICE,
+                         work_files={"counter.kxv": shipped("examples/counter.kxv")}) as qiro:
+            panel = Panel(qiro)
+            dump = os.path.join(qiro.state_dir, "qiro", "output.vcd")
+            panel.get_hardware()
+            self.assertFalse(os.path.exists(dump))
+            panel.start(os.path.join(qiro.work_folder, "counter.kxv"))
+            panel.window("Running")
+            with open(dump) as vcd:
+                self.assertIn("  COUNT [3:0] on channels 7 to 4\n", vcd.read())
+            self.assertEqual(os.listdir(os.path.dirname(dump)), ["output.vcd"])
+
     def test_every_forced_result_shows_its_box_and_leaves_ready(self):
         # The device reads the result to force from the environment, which
         # is fixed for a process, so each code takes a session of its own;

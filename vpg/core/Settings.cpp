@@ -49,7 +49,26 @@ const NumberSetting kNumberSettings[] = {
      [](DeviceSettings& s, std::int64_t v) { s.forcedResult = static_cast<std::int32_t>(v); }},
 };
 
+// An absolute path from the environment, or empty: the base directory
+// rule takes a relative value as unset.
+std::string AbsolutePath(const char* value)
+{
+    return value != nullptr && value[0] == '/' ? value : "";
+}
+
 }  // namespace
+
+std::string DefaultDumpPath(const Lookup& lookup)
+{
+    std::string state = AbsolutePath(lookup("XDG_STATE_HOME"));
+    if (state.empty()) {
+        const std::string home = AbsolutePath(lookup("HOME"));
+        if (home.empty())
+            return "";
+        state = home + "/.local/state";
+    }
+    return state + "/qiro/output.vcd";
+}
 
 SettingsOrError ReadSettings(const Lookup& lookup)
 {
@@ -73,9 +92,10 @@ SettingsOrError ReadSettings(const Lookup& lookup)
         settings.model = name;
     }
     if (const char* output = lookup("KXVPG_OUTPUT")) {
-        if (*output == '\0')
-            return {std::nullopt, "KXVPG_OUTPUT: expected a file path, found an empty value"};
-        settings.outputPath = output;
+        settings.outputPath = output;  // empty: no dump
+    } else {
+        settings.outputPath = DefaultDumpPath(lookup);
+        settings.outputIsDefault = !settings.outputPath.empty();
     }
     return {settings, {}};
 }

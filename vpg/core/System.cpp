@@ -211,6 +211,19 @@ void Remove(const std::string& path)
     unlink(path.c_str());
 }
 
+bool MakeFolders(const std::string& path, std::string& error)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = Reason(errno);
+            return false;
+        }
+        if (end == std::string::npos)
+            return true;
+    }
+}
+
 std::uint64_t PhysicalMemoryBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);

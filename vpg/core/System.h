@@ -1,6 +1,7 @@
 // The virtual device's calls into the operating system: reading the
 // waveform file, writing the dump beside its final name and renaming it
-// into place, telling which file a path names, and the host's memory.
+// into place, making the default dump's folder, telling which file a path
+// names, and the host's memory.
 // System.cpp is the POSIX side, SystemWin32.cpp the Windows one (paths with
 // drive letters, either slash, spaces); every failure comes back as the
 // system's own reason, in words.
@@ -90,6 +91,9 @@ private:
 // Puts the file `from` in the place of `to`, replacing whatever was there
 // (a symlink itself, not what it names) in one step.
 bool Rename(const std::string& from, const std::string& to, std::string& error);
+// Makes the folder `path` and the missing folders above it (for their owner
+// only, where the system has modes); true when the folder is there.
+bool MakeFolders(const std::string& path, std::string& error);
 void Remove(const std::string& path);
 
 // The host's physical memory in bytes (for a 32-bit process, no more than

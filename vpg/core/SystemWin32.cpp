@@ -271,6 +271,20 @@ void Remove(const std::string& path)
     DeleteFileA(path.c_str());
 }
 
+bool MakeFolders(const std::string& path, std::string& error)
+{
+    // The folders above it first; a drive ("C:") or a share cannot be made,
+    // so only the last folder's own answer counts.
+    for (std::size_t end = path.find_first_of("\\/", 1); end != std::string::npos;
+         end = path.find_first_of("\\/", end + 1))
+        CreateDirectoryA(path.substr(0, end).c_str(), nullptr);
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = Reason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 std::uint64_t PhysicalMemoryBytes()
 {
     MEMORYSTATUSEX status{};

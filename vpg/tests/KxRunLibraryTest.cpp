@@ -131,6 +131,33 @@ TEST(KxRunLibraryTest, WritesNothingButTheNamedDump)
     EXPECT_NE(vpg::test::ReadText(vcd).find("$timescale 10 ns $end"), std::string::npos);
 }
 
+// KXVPG_OUTPUT unset: the user's state folder; set but empty: no dump at all.
+TEST(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
+{
+    struct Case {
+        const char* output;  // KXVPG_OUTPUT, or nullptr for unset
+        bool dumped;
+    };
+    for (const Case c : {Case{nullptr, true}, Case{"", false}}) {
+        SCOPED_TRACE(c.output == nullptr ? "unset" : "empty");
+        vpg::test::ScratchDir dir;
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+        if (c.output != nullptr)
+            setenv("KXVPG_OUTPUT", c.output, 1);
+        else
+            unsetenv("KXVPG_OUTPUT");
+        const KxRun kx;
+        ASSERT_NE(kx.initEx(0, 0), 0);
+        const StartParams params = PanelParams();
+        EXPECT_EQ(kx.start(vpg::test::Example("counter.kxv").c_str(), kKindKxv, &params), 0);
+        kx.shutdown();
+        EXPECT_EQ(std::filesystem::exists(dir.File("state/qiro/output.vcd")), c.dumped);
+        EXPECT_EQ(std::filesystem::exists(dir.File("state")), c.dumped);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.dumped ? 1 : 0);
+    }
+}
+
 TEST(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
 {
     setenv("KXVPG_OUTPUT", "/dev/full", 1);

@@ -53,6 +53,15 @@ def messages_of_the_program():
     return texts
 
 
+def host_environment(library):
+    """What a program that is not built with the sanitizers needs to load
+    `library` when it is: their runtimes loaded first, and no leak check of
+    the host's own allocations."""
+    listing = subprocess.run(["ldd", library], capture_output=True, text=True, check=True).stdout
+    runtimes = re.findall(r"lib[a-z]*san\.so\S* => (\S+)", listing)
+    return {"LD_PRELOAD": ":".join(runtimes), "ASAN_OPTIONS": "detect_leaks=0"} if runtimes else {}
+
+
 class InstalledLayout(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -239,9 +248,9 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
                 os.makedirs(os.path.join(home, "runs"))
                 # Before the first Start there is nothing to open.
                 self.assertEqual(self.run_action(env, home), [no_output])
-                started = subprocess.run(
-                    [sys.executable, "-c", self.DEVICE_START,
-                     os.path.join(self.prefix, "lib", "qiro", "KxRun.dll"), example], env=env, cwd=home)
+                library = os.path.join(self.prefix, "lib", "qiro", "KxRun.dll")
+                started = subprocess.run([sys.executable, "-c", self.DEVICE_START, library, example],
+                                         env=dict(env, **host_environment(library)), cwd=home)
                 self.assertEqual(started.returncode, 0)
                 dumps = [os.path.join(folder, name) for folder, _, names in os.walk(home)
                          for name in names if name.endswith(".vcd")]

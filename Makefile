@@ -1,10 +1,11 @@
 # The front door: `make run` and `make test` install what they need first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan test-windows bench fuzz coverage install package windows clean
+.PHONY: all deps build run test test-asan test-tsan test-windows bench fuzz coverage install package windows clean
 
 all: build
 
@@ -38,6 +39,7 @@ test: deps-test
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) test-tsan
 	$(MAKE) test-windows
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
@@ -46,6 +48,17 @@ test-asan: deps-test
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-sanitize
+
+# ThreadSanitizer over the virtual device, the one code here that runs on
+# several threads (the KXV reader's workers, callers of KxRun.dll on threads
+# of their own). The panel runs on one thread, and Qt, not built with the
+# sanitizer, would only show its own threads' work as races.
+TSAN_TARGETS = KxRun kxcheck vpg_tests vpg_library_tests
+test-tsan: deps-test
+	cmake -S . -B $(TSAN_BUILD) -DQIRO_TESTS=ON -DQIRO_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '^vpg\.' -LE no-sanitize
 
 # The readers' fuzzers, FUZZ_SECONDS each (built with clang in build-fuzz).
 FUZZ_SECONDS ?= 600
@@ -84,4 +97,4 @@ test-windows: deps-windows
 
 # Every build folder: these and the build-* ones of tools/ and vpg/fuzz/.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD) build-*
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD) build-*

@@ -2,6 +2,11 @@
 //
 // The panel binds these by name at run time and never links against them;
 // a runtime library implements them with exactly these declarations.
+//
+// The panel calls them from its one thread, but a test rig or script may
+// call from several: a runtime library takes the calls one at a time, each
+// waiting until the one running has returned (a Stop waits for a running
+// Start), so that no call sees another's work half done.
 #pragma once
 
 #include <cstdint>

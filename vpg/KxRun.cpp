@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "Device.h"
 
@@ -14,12 +15,17 @@ vpg::VirtualDevice& Device()
     return device;
 }
 
+// One call at a time, whichever thread makes it: a Stop waits for a running
+// Start instead of freeing the pattern it loads or dumps.
+std::mutex g_oneCallAtATime;
+
 }  // namespace
 
 extern "C" {
 
 std::int32_t KXAPI ukxInitEx(std::int32_t, std::int32_t)
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     const vpg::SettingsOrError read =
         vpg::ReadSettings([](const char* name) { return std::getenv(name); });
     if (!read.settings) {
@@ -37,22 +43,26 @@ std::int32_t KXAPI ukxInitEx(std::int32_t, std::int32_t)
 
 std::uint32_t KXAPI ukxGetStatus()
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     return Device().Status();
 }
 
 std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t, std::int32_t, char* buffer,
                                    std::int32_t size)
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     return Device().InterfaceName(device, buffer, size);
 }
 
 std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t millivolts)
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     return Device().AdjustLevel(level, millivolts);
 }
 
 std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartParams* params)
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     const std::int32_t result = Device().Start(path, kind, params);
     if (result == kDumpFailed)
         std::fprintf(stderr, "KxRun: %s\n", Device().DumpFailure().c_str());
@@ -61,11 +71,13 @@ std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartPara
 
 std::int32_t KXAPI ukxStop()
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     return Device().Stop();
 }
 
 std::int32_t KXAPI ukxShutdown()
 {
+    const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     Device().Release();
     return 0;
 }

@@ -45,14 +45,17 @@ std::string FileUrl(const std::string& path)
 BOOL WinHelp(DWORD context)
 {
     // The help engine of old is gone from Windows; the page opens in the
-    // browser at the section of `context`. A page that is not there is a
-    // failure here, not a browser's error page.
+    // program that opens .html files, at the section of `context`. Handing
+    // that program the page's URL keeps the section, which opening the file
+    // itself would drop. A page that is not there is a failure here.
     const std::string page = HelpPagePath();
-    if (page.empty() || GetFileAttributesA(page.c_str()) == INVALID_FILE_ATTRIBUTES)
+    char viewer[MAX_PATH] = {};
+    if (page.empty() || reinterpret_cast<INT_PTR>(FindExecutableA(page.c_str(), nullptr, viewer)) <= 32)
         return FALSE;
     char fragment[16];
     std::snprintf(fragment, sizeof fragment, "#0x%lx", static_cast<unsigned long>(context));
-    const std::string url = FileUrl(page) + fragment;
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const std::string argument = '"' + FileUrl(page) + fragment + '"';
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", viewer, argument.c_str(), nullptr, SW_SHOWNORMAL));
     return result > 32 ? TRUE : FALSE;
 }

@@ -132,7 +132,7 @@ class QiroProgram(unittest.TestCase):
                 "kxInterfaceName 0 0 0 64",
                 "ukxAdjVolt 0 5000",
                 "ukxAdjVolt 1 5000",
-                f"ukxStart 0 params-ok {path}",
+                f"ukxStart 0 [8=88 9=13 12=88 13=13] {path}",
                 "ukxStop",
                 "ukxStop",
                 "ukxShutdown",

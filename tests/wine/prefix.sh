@@ -11,7 +11,7 @@ set -eu
 
 if_missing=false
 if [ "$1" = --if-missing ]; then if_missing=true; shift; fi
-prefix=$1
+prefix=$(realpath -m "$1")
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 unset DISPLAY WAYLAND_DISPLAY

@@ -10,7 +10,7 @@
 # use; the tests' fixture makes it afresh for every ctest run.
 set -u
 
-prefix=$1
+prefix=$(realpath -m "$1")
 shift
 sh "$(dirname "$0")/prefix.sh" --if-missing "$prefix" >&2 || exit 1
 

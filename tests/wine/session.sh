@@ -15,7 +15,7 @@
 # has LF line ends.
 set -u
 
-prefix=$1
+prefix=$(realpath -m "$1")
 shift
 here=$(dirname "$0")
 sh "$here/prefix.sh" --if-missing "$prefix" >&2 || exit 1

@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "KxRun.h"
 #include "TestFiles.h"
@@ -190,6 +193,60 @@ TEST(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
     ASSERT_NE(kx.initEx(0, 0), 0);
     EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
     EXPECT_EQ(vpg::test::ReadText(library).rfind("$date ", 0), 0u);
+}
+
+// A rig may call from several threads: each call waits for the one running,
+// so a Stop never frees the pattern a Start is loading or dumping.
+TEST(KxRunLibraryTest, CallsFromSeveralThreadsTakeTurns)
+{
+    vpg::test::ScratchDir dir;
+    std::string text = "KXV 2\nSIGNAL CLK 0\nSIGNAL DATA 8-1\nINTERVAL 10ns\n";
+    for (int i = 0; i < 2000; ++i)
+        text += std::to_string(i % 2) + " 0x" + std::to_string(10 + i % 90) + "\n";
+    const std::string file = dir.File("pattern.kxv");
+    vpg::test::WriteText(file, text);
+    setenv("KXVPG_OUTPUT", dir.File("out.vcd").c_str(), 1);
+    const KxRun kx;
+    ASSERT_NE(kx.initEx(0, 0), 0);
+
+    constexpr int kRounds = 200;
+    std::atomic<int> unexpected{0};
+    auto expect = [&](bool ok) {
+        if (!ok)
+            ++unexpected;
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        const StartParams params = PanelParams();
+        for (int i = 0; i < kRounds; ++i) {
+            const std::int32_t code = kx.start(file.c_str(), kKindKxv, &params);
+            expect(code == 0 || code == 99);
+        }
+    });
+    threads.emplace_back([&] {
+        for (int i = 0; i < kRounds; ++i)
+            expect(kx.stop() == 0);
+    });
+    threads.emplace_back([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            expect(kx.initEx(0, 0) != 0);
+            expect(kx.shutdown() == 0);
+        }
+    });
+    threads.emplace_back([&] {
+        char name[64];
+        for (int i = 0; i < kRounds; ++i) {
+            const std::uint32_t status = kx.getStatus();
+            expect(status == 0 || status == 1);
+            const std::int32_t named = kx.interfaceName(0, 0, 0, name, sizeof name);
+            expect(named == 0 || named == 99);
+            const std::int32_t level = kx.adjVolt(i % 2, 5000);
+            expect(level == 0 || level == 99);
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(unexpected, 0);
 }
 
 }  // namespace

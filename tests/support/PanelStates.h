@@ -1,8 +1,10 @@
-// The panel's four states, each a fixed configuration of its controls.
+// The panel's four states, each a fixed configuration of its controls: what
+// the tests compare the window with.
 //
-// The panel keeps its state nowhere but in the controls: the handlers set
-// them, and this table says what each state looks like. Model Name is not
-// part of a state: the operator may type there.
+// The panel keeps its state nowhere but in the controls, and each handler
+// sets them by the steps of its own, in their order (the green lamp shown
+// while a message of Start is open, say); this table says where those steps
+// must lead. Model Name is not part of a state: the operator may type there.
 #pragma once
 
 #include "ControlIds.h"

@@ -1,0 +1,726 @@
+// The end-to-end cases of QIRO.exe under Wine, one table; each runs the
+// real program beside the recording runtime (tests/runtimes) and drives it
+// by control number. Run as
+//
+//   QiroE2E.exe CASE QIRO.exe RUNTIMES-FOLDER     (one case)
+//   QiroE2E.exe --list                            (the cases' names)
+//
+// in a session of its own (tests/wine/session.sh). Paths may be given as
+// Linux paths; they are read through Wine's drive Z:.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ControlIds.h"
+#include "QiroRun.h"
+
+namespace {
+
+// The panel's configurations, as the operator sees them.
+struct Panel {
+    const char* name;
+    bool getHardware, start, stop, shutdown, browse;  // enabled
+    int lamp;                                         // the one lamp visible
+};
+
+const Panel kUnavailable = {"Unavailable", false, false, false, false, true, IDC_LAMP_IDLE};
+const Panel kNoDevice = {"NoDevice", true, false, false, false, true, IDC_LAMP_IDLE};
+const Panel kReady = {"Ready", false, true, true, true, true, IDC_LAMP_READY};
+const Panel kRunning = {"Running", false, false, true, true, false, IDC_LAMP_RUN};
+
+const int kLamps[] = {IDC_LAMP_IDLE, IDC_LAMP_READY, IDC_LAMP_RUN};
+
+const char* const kLoadFailure = "Can NOT Load KXRUN.DLL";
+const char* const kStartBlock = "[8=88 9=13 12=88 13=13]";  // 5000 at bytes 8 and 12, all else zero
+const char* const kInitialPattern = "*.kxw;*.kxv";
+
+std::string Describe(QiroRun& run)
+{
+    std::string text;
+    for (int id : {IDC_GET_HARDWARE, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE})
+        text += std::to_string(id) + (run.Enabled(id) ? " enabled, " : " disabled, ");
+    for (int id : kLamps)
+        text += std::to_string(id) + (run.Visible(id) ? " shown, " : " hidden, ");
+    return text;
+}
+
+void CheckLamp(QiroRun& run, int lamp, const std::string& when)
+{
+    for (int id : kLamps)
+        Check(run.Visible(id) == (id == lamp), when + ": lamp " + std::to_string(lamp) +
+                                                   " alone should show; " + Describe(run));
+}
+
+void CheckPanel(QiroRun& run, const Panel& panel)
+{
+    const std::string what = std::string("the panel in ") + panel.name + ": " + Describe(run);
+    Check(run.Enabled(IDC_GET_HARDWARE) == panel.getHardware && run.Enabled(IDC_START) == panel.start &&
+              run.Enabled(IDC_STOP) == panel.stop && run.Enabled(IDC_SHUTDOWN) == panel.shutdown &&
+              run.Enabled(IDC_BROWSE) == panel.browse,
+          what);
+    CheckLamp(run, panel.lamp, what);
+    Check(run.Enabled(IDC_MODEL_NAME) && run.Enabled(IDC_FILE_NAME), what + ": an edit field is disabled");
+}
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n    " + line;
+    return text;
+}
+
+void CheckLog(const QiroRun& run, const std::vector<std::string>& expected)
+{
+    const std::vector<std::string> log = run.WaitForLog(expected.size());
+    Check(log == expected, "the runtime's log is" + Join(log) + "\n  not" + Join(expected));
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void CheckBox(const Box& box, const std::string& title, const std::string& text, const std::vector<int>& buttons,
+              bool icon)
+{
+    auto describe = [](const Box& b) {
+        std::string buttonList;
+        for (int id : b.buttons) {
+            buttonList += ' ';
+            buttonList += std::to_string(id);
+        }
+        return "title \"" + b.title + "\", text \"" + b.text + "\", buttons" + buttonList +
+               (b.icon ? ", an icon" : ", no icon");
+    };
+    const Box expected = {nullptr, title, text, buttons, icon};
+    Check(box.title == title && box.text == text && box.buttons == buttons && box.icon == icon,
+          "the box has " + describe(box) + "; expected " + describe(expected));
+}
+
+// The box of an OK-only message of the program, answered.
+void ExpectMessage(QiroRun& run, const std::string& text, const std::string& title = "QIRO")
+{
+    const Box box = run.WaitForBox();
+    CheckBox(box, title, text, {IDOK}, false);
+    run.Answer(box, IDOK);
+}
+
+const std::vector<std::string> kGetHardware = {"ukxInitEx 0 0", "ukxGetStatus", "kxInterfaceName 0 0 0 64"};
+
+std::vector<std::string> StartCalls(int kind, const std::string& path)
+{
+    return {"ukxAdjVolt 0 5000", "ukxAdjVolt 1 5000",
+            "ukxStart " + std::to_string(kind) + " " + kStartBlock + " " + path};
+}
+
+// From NoDevice to Ready on the default answers, after the calls `before`.
+void GetHardware(QiroRun& run, const std::vector<std::string>& before = {})
+{
+    run.Click(IDC_GET_HARDWARE);
+    CheckLog(run, Concat(before, kGetHardware));
+    run.Settle();
+    CheckPanel(run, kReady);
+}
+
+// A fresh run, its window open in NoDevice or (with a load failure) after
+// its one box.
+HWND Open(QiroRun& run)
+{
+    HWND window = run.WaitForWindow();
+    run.CheckNoBox();
+    return window;
+}
+
+// --- the cases ---------------------------------------------------------------
+
+void OpensInNoDevice(const Build& build)
+{
+    QiroRun run(build, {});
+    HWND window = Open(run);
+    char title[64] = "";
+    GetWindowTextA(window, title, sizeof title);
+    Check(std::string(title) == "QIRO", std::string("the window's title is ") + title);
+    CheckPanel(run, kNoDevice);
+    Check(run.Text(IDC_MODEL_NAME).empty() && run.Text(IDC_FILE_NAME).empty(), "an edit field is not empty");
+    Check(run.Focus() == run.Control(IDC_MODEL_NAME), "the focus is not in Model Name");
+
+    // Centred in the work area, within a pixel of rounding.
+    RECT work, r;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window, &r);
+    const long dx = (r.left - work.left) - (work.right - r.right), dy = (r.top - work.top) - (work.bottom - r.bottom);
+    Check(dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1, "the window is not centred");
+    // No minimize or maximize box, no sizing border.
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 && (style & WS_SYSMENU),
+          "the window's frame styles");
+    CheckLog(run, {});
+}
+
+struct LoadFailure {
+    const char* what;
+    RunSetup setup;
+    const char* text;  // nullptr: no box, the panel binds
+};
+
+const LoadFailure kLoadFailures[] = {
+    {"no library", {Library::None}, kLoadFailure},
+    {"a file that is no library", {Library::NotADll}, kLoadFailure},
+    {"a library in the working folder only", {Library::None, "QIRO.exe", {}, true}, kLoadFailure},
+    {"a library without ukxStart and ukxStop", {Library::WithoutStartStop}, "KXRUN.DLL lacks ukxStart, ukxStop."},
+    {"a library without ukxKeyEvent", {Library::WithoutKeyEvent}, nullptr},
+};
+
+void LoadFailureBox(const Build& build)
+{
+    for (const LoadFailure& row : kLoadFailures) {
+        try {
+            QiroRun run(build, row.setup);
+            if (row.text) {
+                const Box box = run.WaitForBox();
+                CheckBox(box, "QIRO", row.text, {IDOK}, true);
+                Check(!IsWindowVisible(GetWindow(box.window, GW_OWNER)), "the window shows before its box");
+                run.Answer(box, IDOK);
+            }
+            Open(run);
+            CheckPanel(run, row.text ? kUnavailable : kNoDevice);
+            run.Activate();
+            run.Key(VK_ESCAPE);  // the focus is in Model Name, where the window put it
+            run.WaitForExit();
+            CheckLog(run, {});
+        } catch (const Failure& failure) {
+            throw Failure(std::string(row.what) + ": " + failure.what());
+        }
+    }
+}
+
+void RenamedCopyTitlesItsBoxes(const Build& build)
+{
+    {
+        QiroRun run(build, {Library::None, "Op.Panel.exe"});
+        CheckBox(run.WaitForBox(), "Op.Panel", kLoadFailure, {IDOK}, true);
+    }
+    QiroRun run(build, {Library::Complete, "Op.Panel.exe", {{"STATUS", "0,1"}, {"START", "1"}}});
+    Open(run);
+    run.Click(IDC_GET_HARDWARE);
+    ExpectMessage(run, "No Hardware!", "Op.Panel");
+    GetHardware(run, {"ukxInitEx 0 0", "ukxGetStatus", "ukxShutdown"});
+    run.TypeInto(IDC_FILE_NAME, "wave.txt");
+    run.Click(IDC_START);
+    ExpectMessage(run, "Unknown file type!", "Op.Panel");
+    run.TypeInto(IDC_FILE_NAME, "wave.kxw");
+    run.Click(IDC_START);
+    ExpectMessage(run, "File Not Found.", "Op.Panel");
+}
+
+struct Detection {
+    const char* init;
+    const char* status;
+    const char* name;                // the model name the runtime gives
+    std::vector<std::string> calls;  // after ukxInitEx
+    const Panel* panel;
+    const char* box;                 // nullptr: none
+};
+
+const char* const kLongName = "Pattern Generator Model 9000 with a name of sixty-three letters";
+static_assert(sizeof "Pattern Generator Model 9000 with a name of sixty-three letters" == 64);
+
+const Detection kDetections[] = {
+    {"0", "1", "Test Runtime", {}, &kNoDevice, nullptr},
+    {"1", "1", "Test Runtime", {"ukxGetStatus", "kxInterfaceName 0 0 0 64"}, &kReady, nullptr},
+    {"-1", "0x80", "PG-80", {"ukxGetStatus", "kxInterfaceName 0 0 0 64"}, &kReady, nullptr},
+    {"1", "0", "", {"ukxGetStatus", "ukxShutdown"}, &kNoDevice, "No Hardware!"},
+    {"1", "0xff00", "", {"ukxGetStatus", "ukxShutdown"}, &kNoDevice, "No Hardware!"},
+    {"1", "0xffff0000", "", {"ukxGetStatus", "ukxShutdown"}, &kNoDevice, "No Hardware!"},
+    {"1", "0xffff0001", kLongName, {"ukxGetStatus", "kxInterfaceName 65535 0 0 64"}, &kReady, nullptr},
+    {"1", "0x00020001", "PG-2", {"ukxGetStatus", "kxInterfaceName 2 0 0 64"}, &kReady, nullptr},
+};
+
+void GetHardwareStatusWords(const Build& build)
+{
+    for (const Detection& row : kDetections) {
+        const std::string what = std::string("ukxInitEx ") + row.init + ", status " + row.status + ": ";
+        try {
+            QiroRun run(build, {Library::Complete, "QIRO.exe", {{"INIT", row.init}, {"STATUS", row.status},
+                                                                {"NAME", row.name}}});
+            Open(run);
+            run.Click(IDC_GET_HARDWARE);
+            const std::vector<std::string> calls = Concat({"ukxInitEx 0 0"}, row.calls);
+            if (row.box) {
+                const Box box = run.WaitForBox();
+                // The device is released before the operator is told.
+                Check(run.Log() == calls, "the box opened before ukxShutdown");
+                CheckBox(box, "QIRO", row.box, {IDOK}, false);
+                CheckPanel(run, *row.panel);
+                run.Answer(box, IDOK);
+            }
+            CheckLog(run, calls);
+            run.Settle();
+            run.CheckNoBox();
+            CheckPanel(run, *row.panel);
+            const std::string shown = row.panel == &kReady ? row.name : "";
+            Check(run.Text(IDC_MODEL_NAME) == shown, "Model Name shows \"" + run.Text(IDC_MODEL_NAME) + "\"");
+            // Get Hardware may be used again whenever it is enabled.
+            if (row.panel == &kNoDevice) {
+                run.Click(IDC_GET_HARDWARE);
+                run.WaitForLog(calls.size() + 1);
+            }
+        } catch (const Failure& failure) {
+            throw Failure(what + failure.what());
+        }
+    }
+}
+
+void TypicalRun(const Build& build)
+{
+    QiroRun run(build, {});
+    Open(run);
+    GetHardware(run);
+    Check(run.Text(IDC_MODEL_NAME) == "Test Runtime", "Model Name shows \"" + run.Text(IDC_MODEL_NAME) + "\"");
+
+    const std::string path = run.folder() + "\\pattern.kxw";
+    run.TypeInto(IDC_FILE_NAME, path);
+    run.Click(IDC_START);
+    CheckLog(run, Concat(kGetHardware, StartCalls(0, path)));
+    run.Settle();
+    run.CheckNoBox();
+    CheckPanel(run, kRunning);
+
+    run.Click(IDC_STOP);
+    CheckLog(run, Concat(Concat(kGetHardware, StartCalls(0, path)), {"ukxStop"}));
+    run.Settle();
+    CheckPanel(run, kReady);
+
+    run.Click(IDC_SHUTDOWN);
+    const auto all = Concat(Concat(kGetHardware, StartCalls(0, path)), {"ukxStop", "ukxStop", "ukxShutdown"});
+    CheckLog(run, all);
+    run.Settle();
+    CheckPanel(run, kNoDevice);
+    Check(run.Text(IDC_MODEL_NAME).empty(), "Model Name is not empty after Shutdown");
+    Check(run.Text(IDC_FILE_NAME) == path, "File Name changed");
+
+    run.Activate();
+    run.ClickInto(IDC_MODEL_NAME);
+    run.Key(VK_ESCAPE);
+    run.WaitForExit();
+    CheckLog(run, all);
+}
+
+struct FileName {
+    const char* text;
+    int kind;  // -1: refused
+};
+
+const FileName kFileNames[] = {
+    {"C:\\Waves\\pattern.kxw", 0}, {"pattern.KXW", 0}, {"x.KXV", 1},   {"Data.Kxv", 1}, {".kxv", 1},
+    {"", -1},                      {"kxw", -1},        {"a.kxw ", -1}, {"a.kxwv", -1},  {"a.kx", -1},
+    {"a.kxw.txt", -1},
+};
+
+void StartChecksTheFileName(const Build& build)
+{
+    QiroRun run(build, {Library::Complete, "QIRO.exe", {{"START", "1"}}});
+    Open(run);
+    GetHardware(run);
+    std::vector<std::string> calls = kGetHardware;
+    for (const FileName& row : kFileNames) {
+        const std::string what = std::string("File Name \"") + row.text + "\": ";
+        try {
+            run.TypeInto(IDC_FILE_NAME, row.text);
+            run.Click(IDC_START);
+            if (row.kind < 0) {
+                ExpectMessage(run, "Unknown file type!");
+            } else {
+                calls = Concat(calls, StartCalls(row.kind, row.text));
+                ExpectMessage(run, "File Not Found.");
+            }
+            CheckLog(run, calls);
+            CheckPanel(run, kReady);
+        } catch (const Failure& failure) {
+            throw Failure(what + failure.what());
+        }
+    }
+}
+
+struct ResultCode {
+    std::int32_t code;
+    const char* message;
+};
+
+const ResultCode kResultCodes[] = {
+    {1, "File Not Found."},
+    {2, "File Reading Error."},
+    {3, "File Type Error or Not Support."},
+    {4, "File Format Error."},
+    {5, "File Version is too old."},
+    {6, "Memory Not Enough."},
+    {7, "Singal Name confuse in KXV file."},
+    {8, "Too many channel to be defined."},
+    {9, "KXV Time Stamp Error."},
+    {10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time."},
+    {11, "No Signal Name in KXV File"},
+    {12, "Over KX hardware memory depth."},
+    {13, "No Time Stamp in Time Stamp mode."},
+    {14, "No channel assigned for some signal"},
+    {99, "No Hardware"},
+    {15, "Critical Error."},
+    {98, "Critical Error."},
+    {100, "Critical Error."},
+    {32768, "Critical Error."},
+    {32770, "Critical Error."},
+    {-1, "Critical Error."},
+    {INT32_MAX, "Critical Error."},
+    {INT32_MIN, "Critical Error."},
+};
+
+void EveryResultCodesBox(const Build& build)
+{
+    std::string answers;
+    for (const ResultCode& row : kResultCodes)
+        answers += std::to_string(row.code) + ",";
+    answers += "0";
+    QiroRun run(build, {Library::Complete, "QIRO.exe", {{"START", answers}}});
+    Open(run);
+    GetHardware(run);
+    const std::string path = "w.kxv";
+    run.TypeInto(IDC_FILE_NAME, path);
+    std::vector<std::string> calls = kGetHardware;
+    for (const ResultCode& row : kResultCodes) {
+        const std::string what = "result " + std::to_string(row.code) + ": ";
+        try {
+            run.Click(IDC_START);
+            calls = Concat(calls, StartCalls(1, path));
+            const Box box = run.WaitForBox();
+            CheckBox(box, "QIRO", row.message, {IDOK}, false);
+            CheckLamp(run, IDC_LAMP_READY, "while the box is open");
+            run.Answer(box, IDOK);
+            CheckLog(run, calls);
+            run.Settle();
+            CheckPanel(run, kReady);
+            Check(run.Text(IDC_MODEL_NAME) == "Test Runtime", "Model Name changed");
+        } catch (const Failure& failure) {
+            throw Failure(what + failure.what());
+        }
+    }
+    run.Click(IDC_START);
+    CheckLog(run, Concat(calls, StartCalls(1, path)));
+    run.Settle();
+    run.CheckNoBox();
+    CheckPanel(run, kRunning);
+}
+
+void CloseFrequencyQuestion(const Build& build)
+{
+    QiroRun run(build, {Library::Complete, "QIRO.exe", {{"START", "32769"}}});
+    Open(run);
+    GetHardware(run);
+    const std::string path = "clock.kxw";
+    run.TypeInto(IDC_FILE_NAME, path);
+    const char* const question = "Warning: Use close frequency for system clock. Run(Y/N)";
+
+    run.Click(IDC_START);
+    Box box = run.WaitForBox();
+    CheckBox(box, "QIRO", question, {IDYES, IDNO}, false);
+    CheckLamp(run, IDC_LAMP_READY, "while the question is open");
+    auto calls = Concat(kGetHardware, StartCalls(0, path));
+    Check(run.Log() == calls, "the runtime was called while the question was open");
+    run.Answer(box, IDNO);
+    calls.push_back("ukxStop");
+    CheckLog(run, calls);
+    run.Settle();
+    CheckPanel(run, kReady);
+
+    run.Click(IDC_START);
+    box = run.WaitForBox();
+    CheckBox(box, "QIRO", question, {IDYES, IDNO}, false);
+    run.Answer(box, IDYES);
+    calls = Concat(calls, StartCalls(0, path));
+    run.Settle();
+    CheckLog(run, calls);
+    CheckPanel(run, kRunning);
+}
+
+void StopAndShutdown(const Build& build)
+{
+    QiroRun run(build, {});
+    Open(run);
+    run.TypeInto(IDC_MODEL_NAME, "typed by the operator");
+    GetHardware(run);
+    Check(run.Text(IDC_MODEL_NAME) == "Test Runtime", "Get Hardware did not replace the typed model name");
+    std::vector<std::string> calls = kGetHardware;
+
+    // Stop in Ready calls ukxStop and changes nothing.
+    run.Click(IDC_STOP);
+    calls.push_back("ukxStop");
+    CheckLog(run, calls);
+    run.Settle();
+    CheckPanel(run, kReady);
+
+    // Shutdown from Ready: ukxStop, then ukxShutdown.
+    run.Click(IDC_SHUTDOWN);
+    calls = Concat(calls, {"ukxStop", "ukxShutdown"});
+    CheckLog(run, calls);
+    run.Settle();
+    CheckPanel(run, kNoDevice);
+    Check(run.Text(IDC_MODEL_NAME).empty(), "Model Name is not empty after Shutdown");
+
+    // Again, and from Running: NoDevice with Browse enabled again.
+    run.Click(IDC_GET_HARDWARE);
+    calls = Concat(calls, kGetHardware);
+    CheckLog(run, calls);
+    run.TypeInto(IDC_FILE_NAME, "p.kxv");
+    run.Click(IDC_START);
+    calls = Concat(calls, StartCalls(1, "p.kxv"));
+    CheckLog(run, calls);
+    run.Settle();
+    CheckPanel(run, kRunning);
+    run.Click(IDC_SHUTDOWN);
+    calls = Concat(calls, {"ukxStop", "ukxShutdown"});
+    CheckLog(run, calls);
+    run.Settle();
+    CheckPanel(run, kNoDevice);
+    Check(run.Text(IDC_MODEL_NAME).empty(), "Model Name is not empty after Shutdown from Running");
+}
+
+// The file dialog's controls: the file name box and the file type list.
+constexpr int kFileNameBox = 0x47c;  // cmb13
+constexpr int kFileTypes = 0x470;    // cmb1
+
+std::string ComboItem(HWND combo, int index)
+{
+    // Asked in UTF-16: Wine carries CB_GETLBTEXT across processes in the
+    // list's own character set, whatever the asker's.
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, 20000, &length);
+    std::wstring text(length + 1, L'\0');
+    SendMessageTimeoutW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 20000,
+                        nullptr);
+    return std::string(text.begin(), text.begin() + length);
+}
+
+// Browse, the file dialog closed by `close` (IDOK or IDCANCEL) with `name`
+// in its file name box; gives what File Name holds afterwards.
+std::string Browse(QiroRun& run, const std::string& name, int close)
+{
+    run.Click(IDC_BROWSE);
+    HWND dialog = run.WaitForFileDialog();
+    Check(GetWindow(dialog, GW_OWNER) == run.window(), "the file dialog is not owned by the operator window");
+    Check(!IsWindowEnabled(run.window()), "the operator window takes input while the file dialog is open");
+    HWND types = GetDlgItem(dialog, kFileTypes);
+    Check(types != nullptr, "the file dialog has no file type list");
+    DWORD_PTR count = 0, selected = 0;
+    SendMessageTimeoutA(types, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 20000, &count);
+    SendMessageTimeoutA(types, CB_GETCURSEL, 0, 0, SMTO_NORMAL, 20000, &selected);
+    Check(count == 2 && ComboItem(types, 0) == "KX Waveform Files(*.kxw;*.kxv)" &&
+              ComboItem(types, 1) == "All Files(*.*)" && selected == 0,
+          "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
+    HWND nameBox = GetDlgItem(dialog, kFileNameBox);
+    Check(nameBox != nullptr, "the file dialog has no file name box");
+    if (close == IDOK) {
+        // The folder the dialog starts in is the system's choice (the one
+        // last used, here): Open on a folder's path goes there first.
+        const std::string folder = run.folder();
+        SendMessageTimeoutA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()), SMTO_NORMAL, 20000,
+                            nullptr);
+        SendMessageTimeoutA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 20000, nullptr);
+        Check(IsWindow(dialog), "Open on a folder closed the file dialog");
+        SendMessageTimeoutA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()), SMTO_NORMAL, 20000,
+                            nullptr);
+    }
+    PostMessageA(GetDlgItem(dialog, close), BM_CLICK, 0, 0);
+    QiroRun::WaitUntil([&] { return !IsWindow(dialog); }, "the file dialog to close");
+    run.Settle();
+    return run.Text(IDC_FILE_NAME);
+}
+
+void BrowsePutsThePathInFileName(const Build& build)
+{
+    for (const RunSetup& setup : {RunSetup{Library::Complete}, RunSetup{Library::None}}) {
+        QiroRun run(build, setup);
+        const bool bound = setup.library == Library::Complete;
+        if (!bound)
+            run.Answer(run.WaitForBox(), IDOK);
+        Open(run);
+        for (const char* file : {"pattern.kxw", "other.KXV", "notes.txt"})
+            std::ofstream(run.folder() + "\\" + file) << "x\n";
+        const Panel& panel = bound ? kNoDevice : kUnavailable;
+
+        run.TypeInto(IDC_FILE_NAME, "typed.kxw");
+        Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
+        CheckPanel(run, panel);
+        const std::string one = Browse(run, "pattern.kxw", IDOK);
+        Check(one == run.folder() + "\\pattern.kxw", "one file chosen gives \"" + one + "\", not \"" + run.folder() + "\\pattern.kxw\"");
+        Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel after a choice leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
+        const std::string other = Browse(run, "notes.txt", IDOK);
+        Check(other == run.folder() + "\\notes.txt", "a file of another kind gives \"" + other + "\"");
+        const std::string several = Browse(run, "\"pattern.kxw\" \"other.KXV\"", IDOK);
+        Check(several == run.folder(), "two files chosen give \"" + several + "\"");
+        Check(run.Focus() == run.Control(IDC_BROWSE), "the focus is not back on Browse");
+        CheckPanel(run, panel);
+        if (!bound) {
+            CheckLog(run, {});
+            continue;
+        }
+        GetHardware(run);
+        Check(Browse(run, "pattern.kxw", IDOK) == run.folder() + "\\pattern.kxw", "Browse in Ready");
+        CheckPanel(run, kReady);
+        run.Click(IDC_START);
+        CheckLog(run, Concat(kGetHardware, StartCalls(0, run.folder() + "\\pattern.kxw")));
+        run.Settle();
+        CheckPanel(run, kRunning);
+        Check(!run.Enabled(IDC_BROWSE), "Browse can be clicked while running");
+    }
+}
+
+// Esc and Enter are the dialog's while the focus is in a field, where the
+// operator clicks first: a button that disables itself takes the focus
+// with it, and then no control gets the keys.
+enum class Ending { EscInModelName, EnterInFileName, CloseBox, AltF4 };
+
+struct Exit {
+    const char* what;
+    const Panel* state;
+    Ending ending;
+};
+
+const Exit kExits[] = {
+    {"Esc in NoDevice", &kNoDevice, Ending::EscInModelName},
+    {"Enter in NoDevice", &kNoDevice, Ending::EnterInFileName},
+    {"the close box in NoDevice", &kNoDevice, Ending::CloseBox},
+    {"Alt+F4 in NoDevice", &kNoDevice, Ending::AltF4},
+    {"Esc in Ready", &kReady, Ending::EscInModelName},
+    {"Enter in Ready", &kReady, Ending::EnterInFileName},
+    {"the close box in Ready", &kReady, Ending::CloseBox},
+    {"Alt+F4 in Ready", &kReady, Ending::AltF4},
+    {"Esc in Running", &kRunning, Ending::EscInModelName},
+    {"Enter in Running", &kRunning, Ending::EnterInFileName},
+    {"the close box in Running", &kRunning, Ending::CloseBox},
+    {"Alt+F4 in Running", &kRunning, Ending::AltF4},
+    {"Esc in Unavailable", &kUnavailable, Ending::EscInModelName},
+    {"Enter in Unavailable", &kUnavailable, Ending::EnterInFileName},
+    {"the close box in Unavailable", &kUnavailable, Ending::CloseBox},
+    {"Alt+F4 in Unavailable", &kUnavailable, Ending::AltF4},
+};
+
+void EveryEndingInEveryState(const Build& build)
+{
+    for (const Exit& row : kExits) {
+        try {
+            QiroRun run(build, {row.state == &kUnavailable ? Library::None : Library::Complete});
+            if (row.state == &kUnavailable)
+                run.Answer(run.WaitForBox(), IDOK);
+            Open(run);
+            if (row.state != &kNoDevice && row.state != &kUnavailable)
+                GetHardware(run);
+            if (row.state == &kRunning) {
+                run.TypeInto(IDC_FILE_NAME, "r.kxw");
+                run.Click(IDC_START);
+                run.WaitForLog(kGetHardware.size() + 3);
+                run.Settle();
+            }
+            CheckPanel(run, *row.state);
+            const std::vector<std::string> before = run.Log();
+            run.Activate();
+            switch (row.ending) {
+            case Ending::EscInModelName:
+                run.ClickInto(IDC_MODEL_NAME);
+                run.Key(VK_ESCAPE);
+                break;
+            case Ending::EnterInFileName:
+                run.TypeInto(IDC_FILE_NAME, "end.kxw");
+                run.Key(VK_RETURN);
+                break;
+            case Ending::CloseBox: run.ClickCloseBox(); break;
+            case Ending::AltF4: run.Key(VK_F4, true); break;
+            }
+            run.WaitForExit();
+            Check(run.Log() == before, "the runtime was called on the way out:" + Join(run.Log()));
+        } catch (const Failure& failure) {
+            throw Failure(std::string(row.what) + ": " + failure.what());
+        }
+    }
+}
+
+void EnterOnAButtonClicksIt(const Build& build)
+{
+    QiroRun run(build, {});
+    Open(run);
+    run.Activate();
+    // Tab order: Model Name, File Name, Get Hardware.
+    run.Key(VK_TAB);
+    run.Key(VK_TAB);
+    QiroRun::WaitUntil([&] { return run.Focus() == run.Control(IDC_GET_HARDWARE); }, "the focus on Get Hardware");
+    run.Key(VK_RETURN);
+    CheckLog(run, kGetHardware);
+    run.Settle();
+    Check(run.Running(), "Enter on Get Hardware ended the program");
+    CheckPanel(run, kReady);
+}
+
+struct Case {
+    const char* name;
+    void (*run)(const Build&);
+};
+
+const Case kCases[] = {
+    {"opens_in_no_device", OpensInNoDevice},
+    {"load_failure_box", LoadFailureBox},
+    {"renamed_copy_titles_its_boxes", RenamedCopyTitlesItsBoxes},
+    {"get_hardware_status_words", GetHardwareStatusWords},
+    {"typical_run", TypicalRun},
+    {"start_checks_the_file_name", StartChecksTheFileName},
+    {"every_result_codes_box", EveryResultCodesBox},
+    {"close_frequency_question", CloseFrequencyQuestion},
+    {"stop_and_shutdown", StopAndShutdown},
+    {"browse_puts_the_path_in_file_name", BrowsePutsThePathInFileName},
+    {"every_ending_in_every_state", EveryEndingInEveryState},
+    {"enter_on_a_button_clicks_it", EnterOnAButtonClicksIt},
+};
+
+// A Linux path is read through drive Z:, which Wine maps to /.
+std::string WindowsPath(std::string path)
+{
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const Case& c : kCases)
+            std::printf("%s\n", c.name);
+        return 0;
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: QiroE2E CASE QIRO.exe RUNTIMES-FOLDER | QiroE2E --list\n");
+        return 2;
+    }
+    const Build build = {WindowsPath(argv[2]), WindowsPath(argv[3])};
+    for (const Case& c : kCases) {
+        if (std::strcmp(c.name, argv[1]) != 0)
+            continue;
+        try {
+            c.run(build);
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "FAILED %s: %s\n", c.name, failure.what());
+            return 1;
+        }
+        std::printf("passed %s\n", c.name);
+        return 0;
+    }
+    std::fprintf(stderr, "no case %s\n", argv[1]);
+    return 2;
+}

@@ -1,10 +1,14 @@
-// Loading speed and peak memory of the readers at the full default memory
-// depth, each measured against a reference in the same run:
-//   KXV load  vs  `wc -l`           (bound: 3 times)
-//   KXW load  vs  `cat >/dev/null`  (bound: 2 times)
-//   peak memory of kxcheck  vs  1.25 x packed pattern + 16 MiB
-// Usage: vpg_bench KXCHECK
+// The virtual device's speed as a user meets it: whole processes, each
+// against a reference that does the least the same task could (reading the
+// file, writing the dump), in the same run. Each figure is the median of
+// alternating runs, on 1 core, 2 cores and all the cores this process may
+// use; beside it, the same work done inside this process (no process start,
+// no dynamic loading), against the same reference.
+//   vpg_bench KXCHECK KXRUN               the table; exit status 1 when a goal is missed
+//   vpg_bench --start KXRUN FILE KIND     one Start with the dump, as the panel makes it
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,9 +20,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Device.h"
+#include "FileKind.h"
 #include "KxRun.h"
 #include "KxwReader.h"
 #include "Loader.h"
@@ -27,9 +34,10 @@ extern char** environ;
 
 namespace {
 
-constexpr std::uint64_t kDepth = vpg::DeviceShape{}.depth;
-constexpr std::uint64_t kPackedBytes = kDepth * 4;  // 32 channels
-constexpr int kRounds = 15;
+constexpr std::uint64_t kVectors = 10'485'760;  // "10M"
+constexpr std::uint64_t kSmallVectors = 1'048'576;  // "1M", the default memory depth
+constexpr std::uint64_t kPackedBytes = kVectors * 4;  // 32 channels
+constexpr int kRounds = 7;
 
 struct Rig {
     std::uint32_t state = 12345;
@@ -44,13 +52,13 @@ std::uint32_t VectorBits(std::uint64_t i, Rig& rig)
            ((r & 0xFFFF0000u));
 }
 
-void WriteKxv(const std::string& path)
+void WriteKxv(const std::string& path, std::uint64_t count)
 {
     std::ofstream out(path, std::ios::binary);
     out << "KXV 2\nSIGNAL CLK 0\nSIGNAL EN 1\nSIGNAL ADDR 13-2\nSIGNAL DATA 31-16\nINTERVAL 10ns\n";
     Rig rig;
     char line[64];
-    for (std::uint64_t i = 0; i < kDepth; ++i) {
+    for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint32_t v = VectorBits(i, rig);
         const int n = std::snprintf(line, sizeof line, "%u %u 0x%03X 0x%04X\n", v & 1, (v >> 1) & 1,
                                     (v >> 2) & 0xFFF, v >> 16);
@@ -70,7 +78,7 @@ void WriteKxw(const std::string& path)
     out.write(vpg::kKxwMagic, 4);
     put(vpg::kKxwVersion, 2);
     put(32, 2);
-    put(kDepth, 8);
+    put(kVectors, 8);
     put(0, 1);  // INTERVAL
     put(0, 1);
     put(4, 2);  // signals
@@ -89,27 +97,45 @@ void WriteKxw(const std::string& path)
     signal("ADDR", 13, 2);
     signal("DATA", 31, 16);
     Rig rig;
-    for (std::uint64_t i = 0; i < kDepth; ++i)
+    for (std::uint64_t i = 0; i < kVectors; ++i)
         put(VectorBits(i, rig), 4);
 }
 
 using Clock = std::chrono::steady_clock;
 
-// Runs `argv` with its output to /dev/null; its wall time and peak memory.
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A command with its standard output to `output` (a file it creates, or
+// /dev/null); its wall time and peak memory.
+struct Command {
+    std::vector<std::string> args;
+    std::string output = "/dev/null";
+};
 struct ChildRun {
     double seconds;
     long maxRssKiB;
-    int status;
 };
-ChildRun RunChild(std::vector<std::string> args)
+ChildRun Run(const Command& command)
 {
+    std::vector<std::string> args = command.args;
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, command.output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const auto start = Clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -119,79 +145,258 @@ ChildRun RunChild(std::vector<std::string> args)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = Since(start);
     posix_spawn_file_actions_destroy(&actions);
-    return {seconds, usage.ru_maxrss, status};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", args[0].c_str(), status);
+        std::exit(2);
+    }
+    return {seconds, usage.ru_maxrss};
 }
 
-double LoadSeconds(const std::string& path, std::int32_t kind)
+// The cores of this process, and runs on the first `count` of them: the
+// children inherit the mask, and the readers size their threads from it.
+class Cores {
+public:
+    Cores()
+    {
+        sched_getaffinity(0, sizeof all_, &all_);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all_))
+                list_.push_back(c);
+    }
+    std::size_t Count() const { return list_.size(); }
+    void Use(std::size_t count) const
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (std::size_t i = 0; i < count; ++i)
+            CPU_SET(list_[i], &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+
+private:
+    cpu_set_t all_;
+    std::vector<int> list_;
+};
+
+struct Row {
+    std::string what;
+    Command process;
+    Command reference;
+    std::function<void()> inProcess;  // the same work without a process
+    std::string remove;               // a file each run must create anew
+    // The goals: at most this ratio on so many cores.
+    std::vector<std::pair<std::size_t, double>> goals;
+};
+
+struct Cell {
+    double process = 0;    // median seconds
+    double reference = 0;  // median seconds
+    double inProcess = 0;  // median seconds
+    double lowRatio = 0;   // the spread of the per-run ratios
+    double highRatio = 0;
+    double Ratio() const { return process / reference; }
+};
+
+Cell Measure(const Row& row)
 {
+    std::vector<double> process, reference, inProcess, ratios;
+    auto fresh = [&row] {
+        if (!row.remove.empty())
+            std::filesystem::remove(row.remove);
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        fresh();
+        reference.push_back(Run(row.reference).seconds);
+        fresh();
+        process.push_back(Run(row.process).seconds);
+        fresh();
+        const auto start = Clock::now();
+        row.inProcess();
+        inProcess.push_back(Since(start));
+        ratios.push_back(process.back() / reference.back());
+    }
+    fresh();
+    return {Median(process), Median(reference), Median(inProcess),
+            *std::min_element(ratios.begin(), ratios.end()),
+            *std::max_element(ratios.begin(), ratios.end())};
+}
+
+void Load(const std::string& path, std::int32_t kind, std::uint64_t count)
+{
+    vpg::DeviceShape shape;
+    shape.depth = kVectors;
     vpg::Pattern pattern;
-    const auto start = Clock::now();
-    const vpg::LoadOutcome outcome =
-        vpg::LoadPattern(path.c_str(), kind, vpg::DeviceShape{}, pattern);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (outcome.Code() != kStarted || pattern.length != kDepth) {
+    const vpg::LoadOutcome outcome = vpg::LoadPattern(path.c_str(), kind, shape, pattern);
+    if (outcome.Code() != kStarted || pattern.length != count) {
         std::fprintf(stderr, "%s: result %d, %llu vectors\n", path.c_str(), outcome.Code(),
                      static_cast<unsigned long long>(pattern.length));
         std::exit(2);
     }
-    return seconds;
 }
 
-// The best of kRounds for each side, taken in turns so that both see the same machine.
-bool CompareSpeed(const char* what, const std::string& path, std::int32_t kind,
-                  std::vector<std::string> reference, double bound)
+void StartWithDump(const std::string& path, const std::string& dump)
 {
-    double load = 1e9;
-    double ref = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        ref = std::min(ref, RunChild(reference).seconds);
-        load = std::min(load, LoadSeconds(path, kind));
+    vpg::DeviceSettings settings;
+    settings.shape.depth = kVectors;
+    settings.outputPath = dump;
+    vpg::VirtualDevice device;
+    device.Init(settings);
+    if (device.Start(path.c_str(), kKindKxv, nullptr) != kStarted) {
+        std::fprintf(stderr, "%s: Start failed\n", path.c_str());
+        std::exit(2);
     }
-    const double ratio = load / ref;
-    std::printf("%s load %.2f ms, %s %.2f ms: ratio %.2f (bound %.0f)\n", what, load * 1e3,
-                reference[0].c_str(), ref * 1e3, ratio, bound);
-    return ratio <= bound;
 }
 
-bool CompareMemory(const char* what, const std::string& kxcheck, const std::string& path)
+// The Start row's process: the runtime library loaded by name, as the panel does.
+int StartProcess(const char* library, const char* path, const char* kind)
 {
-    const ChildRun run = RunChild({kxcheck, path});
-    const double peak = run.maxRssKiB / 1024.0;
-    const double bound = 1.25 * kPackedBytes / (1024.0 * 1024.0) + 16;
-    std::printf("%s peak memory of kxcheck %.1f MiB, bound %.1f MiB (packed pattern %.1f MiB): "
-                "ratio %.2f\n",
-                what, peak, bound, kPackedBytes / (1024.0 * 1024.0), peak / bound);
-    return run.status == 0 && peak <= bound;
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 2;
+    }
+    using Init = std::int32_t KXAPI (*)(std::int32_t, std::int32_t);
+    using Start = std::int32_t KXAPI (*)(const char*, std::int32_t, const StartParams*);
+    using Shutdown = std::int32_t KXAPI (*)();
+    const auto init = reinterpret_cast<Init>(dlsym(handle, "ukxInitEx"));
+    const auto start = reinterpret_cast<Start>(dlsym(handle, "ukxStart"));
+    const auto shutdown = reinterpret_cast<Shutdown>(dlsym(handle, "ukxShutdown"));
+    if (init == nullptr || start == nullptr || shutdown == nullptr || init(0, 0) == 0)
+        return 2;
+    const std::int32_t code = start(path, std::atoi(kind), nullptr);
+    shutdown();
+    return code == kStarted ? 0 : 1;
+}
+
+double MiB(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vpg_bench KXCHECK\n");
+    if (argc == 5 && std::string(argv[1]) == "--start")
+        return StartProcess(argv[2], argv[3], argv[4]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vpg_bench KXCHECK KXRUN\n");
         return 2;
     }
+    const std::string kxcheck = argv[1];
+    const std::string kxrun = std::filesystem::absolute(argv[2]).string();
     // Beside kxcheck, in the build directory: a scratch place of this run's own.
     std::string dirTemplate =
-        (std::filesystem::path(argv[1]).parent_path() / "vpg-bench-XXXXXX").string();
+        (std::filesystem::path(kxcheck).parent_path() / "vpg-bench-XXXXXX").string();
     const std::string dir = mkdtemp(dirTemplate.data());
-    const std::string kxv = dir + "/bench.kxv";
-    const std::string kxw = dir + "/bench.kxw";
-    WriteKxv(kxv);
+    const std::string small = dir + "/small.kxv";
+    const std::string kxv = dir + "/large.kxv";
+    const std::string kxw = dir + "/large.kxw";
+    const std::string tiny = dir + "/tiny.kxv";
+    const std::string dump = dir + "/dump.vcd";
+    const std::string reference = dir + "/reference.vcd";
+    WriteKxv(small, kSmallVectors);
+    WriteKxv(kxv, kVectors);
     WriteKxw(kxw);
-    std::printf("%llu vectors of 32 channels; KXV %llu bytes, KXW %llu bytes\n",
-                static_cast<unsigned long long>(kDepth),
-                static_cast<unsigned long long>(std::filesystem::file_size(kxv)),
-                static_cast<unsigned long long>(std::filesystem::file_size(kxw)));
+    WriteKxv(tiny, 1);
+    setenv("KXVPG_DEPTH", std::to_string(kVectors).c_str(), 1);
+    const std::string startPath = std::filesystem::read_symlink("/proc/self/exe").string();
+
+    // The dump the reference copies: the Start row's own output.
+    setenv("KXVPG_OUTPUT", reference.c_str(), 1);
+    Run({{startPath, "--start", kxrun, kxv, "1"}});
+    setenv("KXVPG_OUTPUT", dump.c_str(), 1);
+    std::printf("32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
+                "%.0f MB; the dump of the 10M KXV %.0f MB\n",
+                std::filesystem::file_size(small) / 1e6, std::filesystem::file_size(kxv) / 1e6,
+                std::filesystem::file_size(kxw) / 1e6, std::filesystem::file_size(reference) / 1e6);
+
     // Memory first, while this process is still small.
-    bool within = CompareMemory("KXV", argv[1], kxv);
-    within &= CompareMemory("KXW", argv[1], kxw);
-    within &= CompareSpeed("KXV", kxv, kKindKxv, {"wc", "-l", kxv}, 3);
-    within &= CompareSpeed("KXW", kxw, kKindKxw, {"cat", kxw}, 2);
+    bool within = true;
+    const double bound = MiB(kPackedBytes) + 16;
+    for (const auto& [what, path] : {std::pair{"KXV", kxv}, {"KXW", kxw}}) {
+        const double peak = Run({{kxcheck, path}}).maxRssKiB / 1024.0;
+        std::printf("kxcheck peak memory, %s 10M vectors: %.1f MiB; goal at most the packed "
+                    "pattern %.0f MiB + 16 MiB = %.0f MiB: %s\n",
+                    what, peak, MiB(kPackedBytes), bound, peak <= bound ? "within" : "MISSED");
+        within &= peak <= bound;
+    }
+
+    const std::vector<Row> rows = {
+        {"KXV 1M vectors: kxcheck against wc -l", {{kxcheck, small}}, {{"wc", "-l", small}},
+         [&] { Load(small, kKindKxv, kSmallVectors); }, "", {{2, 3}}},
+        {"KXV 10M vectors: kxcheck against wc -l", {{kxcheck, kxv}}, {{"wc", "-l", kxv}},
+         [&] { Load(kxv, kKindKxv, kVectors); }, "", {{1, 6}, {2, 3}}},
+        {"KXW 10M vectors: kxcheck against cat", {{kxcheck, kxw}}, {{"cat", kxw}},
+         [&] { Load(kxw, kKindKxw, kVectors); }, "", {{2, 2}}},
+        {"Start of 10M KXV vectors with the dump, against cat writing it",
+         {{startPath, "--start", kxrun, kxv, "1"}}, {{"cat", reference}, dump},
+         [&] { StartWithDump(kxv, dump); }, dump, {{2, 3}}},
+    };
+    Cores cores;
+    std::vector<std::size_t> columns = {1, 2, cores.Count()};
+    columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                 [&](std::size_t n) { return n > cores.Count(); }),
+                  columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+
+    std::printf("\nratio of the process to its reference (in brackets: the same work in this "
+                "process); median of %d alternating runs\n",
+                kRounds);
+    std::printf("%-64s", "");
+    for (std::size_t n : columns)
+        std::printf(" %9zu core%s    ", n, n == 1 ? " " : "s");
+    std::printf("  goal\n");
+    std::vector<std::string> details;
+    Cell smallOnTwo;
+    for (const Row& row : rows) {
+        std::printf("%-64s", row.what.c_str());
+        std::string goals;
+        for (const auto& [n, goal] : row.goals)
+            goals += (goals.empty() ? "at most " : ", ") + std::to_string(static_cast<int>(goal)) +
+                     "x on " + std::to_string(n) + (n == 1 ? " core" : " cores");
+        for (std::size_t n : columns) {
+            cores.Use(n);
+            const Cell cell = Measure(row);
+            cores.Use(cores.Count());
+            std::printf(" %7.2fx (%5.2fx) ", cell.Ratio(), cell.inProcess / cell.reference);
+            std::fflush(stdout);
+            if (&row == &rows[0] && n == 2)
+                smallOnTwo = cell;
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "  %-64s %2zu core%s: %7.1f ms against %6.1f ms, in this process "
+                          "%7.1f ms; per-run ratios %.2f-%.2f",
+                          row.what.c_str(), n, n == 1 ? " " : "s", cell.process * 1e3,
+                          cell.reference * 1e3, cell.inProcess * 1e3, cell.lowRatio,
+                          cell.highRatio);
+            details.push_back(line);
+            for (const auto& [goalCores, goal] : row.goals)
+                if (n == goalCores) {
+                    within &= cell.Ratio() <= goal;
+                    details.back() += cell.Ratio() <= goal ? "; goal within" : "; goal MISSED";
+                }
+        }
+        std::printf("  %s\n", goals.c_str());
+    }
+    std::printf("\n");
+    for (const std::string& line : details)
+        std::printf("%s\n", line.c_str());
+
+    // What a process costs before it reads a byte: kxcheck on a one-vector file.
+    cores.Use(std::min<std::size_t>(2, cores.Count()));
+    std::vector<double> fixed;
+    for (int round = 0; round < kRounds; ++round)
+        fixed.push_back(Run({{kxcheck, tiny}}).seconds);
+    cores.Use(cores.Count());
+    const double fixedSeconds = Median(fixed);
+    std::printf("\nfixed cost of a kxcheck process (a one-vector file): %.1f ms, %.2f of the "
+                "KXV 1M ratio on 2 cores (%.2f)\n",
+                fixedSeconds * 1e3, fixedSeconds / smallOnTwo.reference, smallOnTwo.Ratio());
+
     std::filesystem::remove_all(dir);
-    std::printf(within ? "all within bounds\n" : "OUT OF BOUNDS\n");
+    std::printf(within ? "every goal within\n" : "A GOAL MISSED\n");
     return within ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
-# make bench: builds the benchmark and kxcheck in the build directory $1
-# (default build) and prints the load-speed and peak-memory ratios.
+# make bench: builds the benchmark, kxcheck and KxRun.dll in the build
+# directory $1 (default build) and prints the table of ratios.
 set -eu
 build=${1:-build}
-cmake --build "$build" --target vpg_bench kxcheck >/dev/null
-"$build/vpg_bench" "$build/kxcheck"
+cmake --build "$build" --target vpg_bench kxcheck KxRun >/dev/null
+"$build/vpg_bench" "$build/kxcheck" "$build/KxRun.dll"

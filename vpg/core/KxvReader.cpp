@@ -4,13 +4,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "KxvCursor.h"
 #include "KxvQuantity.h"
 #include "KxvVectors.h"
 #include "LineReader.h"
 #include "SignalTable.h"
+#include "System.h"
 #include "Text.h"
 
 namespace vpg {
@@ -59,7 +59,7 @@ private:
                     std::uint64_t keywordColumn);
     bool BeginVectors(const Cursor& c);
     bool ReadVectors();
-    bool FinishBlock(std::string_view block);
+    bool FinishBlock(BlockVectors& parts, std::string_view block);
     bool ReadLines(std::string_view block);
     bool StoreParts(const std::vector<PartVectors>& parts);
     bool ReadVectorLine(std::string_view text);
@@ -76,8 +76,6 @@ private:
     std::uint64_t line_ = 0;  // the line being read, from 1
     std::optional<VectorGrammar> grammar_;
     std::vector<std::uint64_t> words_;  // the vector being read
-    ParallelVectors parallel_;
-    unsigned threads_ = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::uint64_t timingLine_ = 0;
     std::string timingKeyword_;
     std::uint64_t firstStamp_ = 0;
@@ -295,8 +293,9 @@ bool KxvReader::BeginVectors(const Cursor& c)
 // parsed in parallel while the next one is read.
 bool KxvReader::ReadVectors()
 {
-    // Below this a block is read faster than threads start.
-    constexpr std::size_t kParallelBytes = 256 * 1024;
+    // More parse threads than this gain little: memory bandwidth binds.
+    constexpr unsigned kMostThreads = 8;
+    BlockVectors parts(*grammar_, std::min(os::UsableCores(), kMostThreads));
     for (;;) {
         std::string_view block;
         switch (const auto status = lines_.NextBlock(block)) {
@@ -310,18 +309,16 @@ bool KxvReader::ReadVectors()
         case LineReader::Status::Line:
             break;
         }
-        const bool parallel = threads_ > 1 && block.size() >= kParallelBytes;
-        if (parallel)
-            parallel_.Start(block, *grammar_, threads_);
+        parts.Start(block);
         lines_.Prefetch();
-        if (!(parallel ? FinishBlock(block) : ReadLines(block)))
+        if (!FinishBlock(parts, block))
             return false;
     }
 }
 
-bool KxvReader::FinishBlock(std::string_view block)
+bool KxvReader::FinishBlock(BlockVectors& parts, std::string_view block)
 {
-    if (parallel_.Finish() && StoreParts(parallel_.Parts()))
+    if (parts.Finish() && StoreParts(parts.Parts()))
         return error_.Ok();
     return ReadLines(block);
 }
@@ -331,15 +328,11 @@ bool KxvReader::ReadLines(std::string_view block)
 {
     return ForEachLine(block, [this](std::string_view text, bool tooLong) {
         ++line_;
-        if (tooLong)
-            return At(kFormatError, kMaxLineBytes + 1,
-                      "a line of at most " + std::to_string(kMaxLineBytes) + " bytes",
-                      "a longer line");
-        return ReadVectorLine(text);
+        return tooLong ? AtReadFault(LineReader::Status::TooLong) : ReadVectorLine(text);
     });
 }
 
-// Stores a block parsed in parallel if it passes the checks across lines;
+// Stores a parsed block if it passes the checks across lines;
 // false, storing nothing, when it does not.
 bool KxvReader::StoreParts(const std::vector<PartVectors>& parts)
 {

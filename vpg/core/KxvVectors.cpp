@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "KxvCursor.h"
 
@@ -185,6 +183,7 @@ VectorGrammar::VectorGrammar(const std::vector<Signal>& signals, bool stamped) :
     width = highest / 8 + 1;
     plain = !stamped && std::all_of(placements.begin(), placements.end(),
                                     [](const Placement& p) { return p.contiguous; });
+    narrow = plain && highest < 64;
     // One word more: a contiguous value may spill into the next word.
     words = highest / 64 + 2;
 }
@@ -251,53 +250,60 @@ namespace {
 // The common line, its values one space apart and a bare LF at its end, in
 // a loop without the general grammar's branches: the bytes it took, or 0 to
 // leave the line to ParseVectorLine. What it takes, ParseVectorLine takes
-// the same way.
-std::size_t ReadPlainLine(const char* p, const char* end, const VectorGrammar& grammar,
+// the same way. A line break must follow `p` in its text: each scan stops
+// at one. A narrow vector is put together in `vector`, a wider one in `words`.
+template <bool kNarrow>
+std::size_t ReadPlainLine(const char* p, const VectorGrammar& grammar, std::uint64_t& vector,
                           std::uint64_t* words)
 {
     const char* start = p;
-    for (std::size_t w = 0; w < grammar.words; ++w)
-        words[w] = 0;
-    for (std::size_t i = 0; i < grammar.placements.size(); ++i) {
-        const Placement& place = grammar.placements[i];
-        if (i > 0) {
-            if (p == end || *p != ' ')
-                return 0;
-            ++p;
-        }
+    std::uint64_t bits = 0;
+    if constexpr (!kNarrow)
+        std::fill(words, words + grammar.words, 0);
+    const Placement* place = grammar.placements.data();
+    const Placement* last = place + grammar.placements.size() - 1;
+    for (;; ++place) {
         std::uint64_t value = 0;
-        if (place.width == 1) {
-            const unsigned digit = p == end ? 2 : static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (digit > 1)
+        if (place->width == 1) {
+            value = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (value > 1)
                 return 0;
-            value = digit;
             ++p;
-        } else if (end - p > 2 && p[0] == '0' && p[1] == 'x') {
+        } else if (p[0] == '0' && p[1] == 'x') {
             p += 2;
-            const char* most = static_cast<std::size_t>(end - p) < place.hexDigits ? end : p + place.hexDigits;
             const char* digits = p;
+            const char* most = p + place->hexDigits;
             for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
                 value = value << 4 | static_cast<std::uint64_t>(d);
-            if (p == digits || (value >> (place.width - 1) >> 1) != 0)
+            if (p == digits || (value >> (place->width - 1) >> 1) != 0)
                 return 0;
         } else {
             return 0;
         }
-        const std::uint32_t shift = place.lowest & 63;
-        words[place.lowest >> 6] |= value << shift;
-        if (shift + place.width > 64)
-            words[(place.lowest >> 6) + 1] |= value >> (64 - shift);
+        if constexpr (kNarrow) {
+            bits |= value << place->lowest;
+        } else {
+            const std::uint32_t shift = place->lowest & 63;
+            words[place->lowest >> 6] |= value << shift;
+            if (shift + place->width > 64)
+                words[(place->lowest >> 6) + 1] |= value >> (64 - shift);
+        }
+        if (place == last)
+            break;
+        if (*p++ != ' ')
+            return 0;
     }
-    if (p == end || *p != '\n')
+    if (*p != '\n')
         return 0;
+    vector = bits;
     return static_cast<std::size_t>(p + 1 - start);
 }
 
-// Room for one more vector and a word beyond it, so that a narrow vector can
-// be copied as one whole word. False when the host has no memory left.
-bool MakeRoom(PartVectors& out, std::size_t width)
+// Room for `count` more vectors and a word beyond them, so that a narrow
+// vector can be copied as one whole word. False when the host has no memory left.
+bool MakeRoom(PartVectors& out, std::size_t width, std::size_t count = 1)
 {
-    const std::size_t needed = out.used + width + sizeof(std::uint64_t);
+    const std::size_t needed = out.used + count * width + sizeof(std::uint64_t);
     if (needed <= out.capacity)
         return true;
     const std::size_t capacity = std::max({needed, 2 * out.capacity, std::size_t{64 * 1024}});
@@ -311,6 +317,37 @@ bool MakeRoom(PartVectors& out, std::size_t width)
     return true;
 }
 
+// The plain lines from `pos` on, as many as follow one another: where the
+// first line it leaves begins, or `fastEnd` when it took all. Lines that
+// begin before `fastEnd` end in a line break before it.
+template <bool kNarrow>
+std::size_t ReadPlainLines(std::string_view part, std::size_t pos, std::size_t fastEnd,
+                           const VectorGrammar& grammar, std::uint64_t* words, PartVectors& out)
+{
+    constexpr std::size_t kBatch = 4096;  // vectors between checks for room
+    const std::size_t width = grammar.width;
+    std::uint64_t vector = 0;
+    while (pos < fastEnd) {
+        if (!MakeRoom(out, width, kBatch))
+            return pos;
+        std::uint8_t* to = out.bytes.get() + out.used;
+        std::size_t taken = 0;
+        for (std::size_t n = 0; n < kBatch && pos < fastEnd; ++n) {
+            taken = ReadPlainLine<kNarrow>(part.data() + pos, grammar, vector, words);
+            if (taken == 0)
+                break;
+            std::memcpy(to, kNarrow ? &vector : words, kNarrow ? sizeof vector : width);
+            to += width;
+            ++out.lineCount;
+            pos += taken;
+        }
+        out.used = static_cast<std::size_t>(to - out.bytes.get());
+        if (taken == 0)
+            break;
+    }
+    return pos;
+}
+
 bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors& out)
 {
     out.stamps.clear();
@@ -318,23 +355,17 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
     out.lineCount = 0;
     out.used = 0;
     std::vector<std::uint64_t> words(grammar.words);
-    const char* end = part.data() + part.size();
+    const std::size_t lastBreak = part.rfind('\n');
+    const std::size_t fastEnd = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
     for (std::size_t pos = 0; pos < part.size();) {
-        ++out.lineCount;
         if (grammar.plain) {
-            if (const std::size_t taken =
-                    ReadPlainLine(part.data() + pos, end, grammar, words.data())) {
-                if (!MakeRoom(out, grammar.width))
-                    return false;
-                if (grammar.width <= sizeof(std::uint64_t))
-                    std::memcpy(out.bytes.get() + out.used, words.data(), sizeof(std::uint64_t));
-                else
-                    std::memcpy(out.bytes.get() + out.used, words.data(), grammar.width);
-                out.used += grammar.width;
-                pos += taken;
-                continue;
-            }
+            pos = grammar.narrow
+                      ? ReadPlainLines<true>(part, pos, fastEnd, grammar, words.data(), out)
+                      : ReadPlainLines<false>(part, pos, fastEnd, grammar, words.data(), out);
+            if (pos == part.size())
+                break;
         }
+        ++out.lineCount;
         const VectorLine line = ParseVectorLine(part.substr(pos), grammar, words.data());
         const std::uint64_t index = out.lineCount - 1;
         if (line.fault != Fault::None || line.length > kMaxLineBytes)
@@ -356,11 +387,17 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
 
 }  // namespace
 
-void ParallelVectors::Start(std::string_view block, const VectorGrammar& grammar, unsigned threads)
+void BlockVectors::Start(std::string_view block)
 {
-    // Parts end at line breaks, so that each thread reads whole lines.
+    // Below this a block is parsed faster than its parts are handed out.
+    constexpr std::size_t kParallelBytes = 256 * 1024;
+    const bool parallel = threads_ > 1 && block.size() >= kParallelBytes;
+    if (parallel && !pool_)
+        pool_.emplace(threads_);
+    const std::size_t parts = parallel ? std::max(1u, pool_->Size()) : 1;
+    // Parts end at line breaks, so that each reads whole lines.
     texts_.clear();
-    const std::size_t size = block.size() / threads + 1;
+    const std::size_t size = block.size() / parts + 1;
     while (!block.empty()) {
         std::size_t end = block.find('\n', std::min(size, block.size()) - 1);
         end = end == std::string_view::npos ? block.size() : end + 1;
@@ -369,20 +406,26 @@ void ParallelVectors::Start(std::string_view block, const VectorGrammar& grammar
     }
     parts_.resize(texts_.size());
     ok_.assign(texts_.size(), 0);
-    workers_.reserve(texts_.size());
-    try {
+    if (parallel && texts_.size() > 1) {
+        pool_->Start(texts_.size(), task_);
+        running_ = true;
+    } else {
         for (std::size_t i = 0; i < texts_.size(); ++i)
-            workers_.emplace_back(
-                [this, &grammar, i] { ok_[i] = ParsePart(texts_[i], grammar, parts_[i]); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the parts not started stay failed, and the
-        // caller reads the block line by line.
+            Parse(i);
     }
 }
 
-bool ParallelVectors::Finish()
+void BlockVectors::Parse(std::size_t part)
 {
-    workers_.clear();  // joins
+    ok_[part] = ParsePart(texts_[part], grammar_, parts_[part]);
+}
+
+bool BlockVectors::Finish()
+{
+    if (running_) {
+        pool_->Wait();
+        running_ = false;
+    }
     return std::find(ok_.begin(), ok_.end(), 0) == ok_.end();
 }
 

@@ -1,16 +1,17 @@
 // The vector lines of a KXV file: one line's grammar, without diagnosis
 // text so that it runs fast and on several threads at once, and the parse
-// of a block of lines in parallel.
+// of a block of lines, in parallel when it is large.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "LineReader.h"
 #include "Pattern.h"
+#include "WorkerPool.h"
 
 namespace vpg {
 
@@ -34,6 +35,8 @@ struct VectorGrammar {
     // No stamps and every signal contiguous and at most 64 channels: lines
     // written plainly take the fast path.
     bool plain = false;
+    // A vector of at most 64 channels, put together in one register.
+    bool narrow = false;
 
     explicit VectorGrammar(const std::vector<Signal>& signals, bool stamped);
 };
@@ -79,23 +82,36 @@ struct alignas(64) PartVectors {
     std::uint64_t lineCount = 0;
 };
 
-// Parses blocks of whole lines on several threads, one part each, while
-// the caller reads on. The parts keep their memory from block to block.
-class ParallelVectors {
+// Parses blocks of whole lines: a large block in parts on a pool of
+// workers, started with the first such block and kept for the file, while
+// the caller reads on; a small one, or any on one core, in one part on the
+// caller's thread, by the same code. The parts keep their memory from block
+// to block.
+class BlockVectors {
 public:
-    ~ParallelVectors() { Finish(); }
+    BlockVectors(const VectorGrammar& grammar, unsigned threads)
+        : grammar_(grammar), threads_(threads)
+    {
+    }
+    ~BlockVectors() { Finish(); }
     // Starts parsing `block`, which stays valid until Finish.
-    void Start(std::string_view block, const VectorGrammar& grammar, unsigned threads);
+    void Start(std::string_view block);
     // Waits for the parse; false when some line is not a vector or too long
     // (the caller then reads the block line by line to say which and why).
     bool Finish();
     const std::vector<PartVectors>& Parts() const { return parts_; }
 
 private:
+    void Parse(std::size_t part);
+
+    const VectorGrammar& grammar_;
+    unsigned threads_;
     std::vector<std::string_view> texts_;
     std::vector<PartVectors> parts_;
     std::vector<char> ok_;
-    std::vector<std::jthread> workers_;
+    bool running_ = false;
+    const std::function<void(std::size_t)> task_ = [this](std::size_t part) { Parse(part); };
+    std::optional<WorkerPool> pool_;  // last, so that its workers stop first
 };
 
 // Splits a block into lines ("\n" or "\r\n"); the last may lack its break.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 namespace vpg {
 
@@ -90,19 +89,12 @@ LineReader::Status LineReader::Next(std::string_view& line)
 
 void LineReader::Prefetch()
 {
-    if (atEnd_ || failed_)
-        return;
-    try {
-        filler_ = std::jthread([this] { SwitchAndRefill(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: NextBlock reads the buffer itself.
-    }
+    if (!atEnd_ && !failed_)
+        SwitchAndRefill();
 }
 
 LineReader::Status LineReader::NextBlock(std::string_view& block)
 {
-    if (filler_.joinable())
-        filler_.join();
     for (;;) {
         const std::string_view held(Buffer() + begin_, end_ - begin_);
         // From the end: the last line end is close to it.

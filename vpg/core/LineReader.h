@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 #include "Source.h"
 
@@ -24,8 +23,8 @@ public:
     // line of the file may lack one); Number does not count them. A block
     // stays valid until the next call.
     Status NextBlock(std::string_view& block);
-    // Starts reading what follows the last block into the other buffer, on
-    // a thread of its own, while the caller works on the block.
+    // Reads what follows the last block into the other buffer, while the
+    // block stays where it is for the workers parsing it.
     void Prefetch();
     // The number of the line Next returned last, from 1.
     std::uint64_t Number() const { return number_; }
@@ -48,7 +47,6 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
     std::uint64_t number_ = 0;
-    std::jthread filler_;  // last, so that it is joined before the buffers go
 };
 
 }  // namespace vpg

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "System.h"
+
 namespace vpg {
 
 namespace {
@@ -49,25 +51,12 @@ const NumberSetting kNumberSettings[] = {
      [](DeviceSettings& s, std::int64_t v) { s.forcedResult = static_cast<std::int32_t>(v); }},
 };
 
-// An absolute path from the environment, or empty: the base directory
-// rule takes a relative value as unset.
-std::string AbsolutePath(const char* value)
-{
-    return value != nullptr && value[0] == '/' ? value : "";
-}
-
 }  // namespace
 
 std::string DefaultDumpPath(const Lookup& lookup)
 {
-    std::string state = AbsolutePath(lookup("XDG_STATE_HOME"));
-    if (state.empty()) {
-        const std::string home = AbsolutePath(lookup("HOME"));
-        if (home.empty())
-            return "";
-        state = home + "/.local/state";
-    }
-    return state + "/qiro/output.vcd";
+    const std::string state = os::UserStateFolder(lookup);
+    return state.empty() ? "" : state + "/qiro/output.vcd";
 }
 
 SettingsOrError ReadSettings(const Lookup& lookup)

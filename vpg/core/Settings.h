@@ -40,9 +40,10 @@ struct SettingsOrError {
 
 SettingsOrError ReadSettings(const Lookup& lookup);
 
-// The dump's path when KXVPG_OUTPUT is unset: output.vcd in the user's state
-// folder for QIRO, $XDG_STATE_HOME/qiro (~/.local/state/qiro when that is
-// unset); empty when neither says where the user's files are.
+// The dump's path when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder
+// of the user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when
+// that is unset; %LOCALAPPDATA%\qiro on Windows); empty when the environment
+// does not say where the user's files are.
 std::string DefaultDumpPath(const Lookup& lookup);
 
 }  // namespace vpg

@@ -1,12 +1,15 @@
 #include "System.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace vpg::os {
@@ -222,6 +225,43 @@ bool MakeFolders(const std::string& path, std::string& error)
         if (end == std::string::npos)
             return true;
     }
+}
+
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+{
+    const char* state = lookup("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return state;
+    const char* home = lookup("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/state";
+    return {};
+}
+
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    // A mask wider than cpu_set_t: the machine's count is the best left.
+    const unsigned machine = std::thread::hardware_concurrency();
+    return machine > 0 ? machine : 1;
+}
+
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages)
+{
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    if (largePages)
+        madvise(memory, bytes, MADV_HUGEPAGE);  // only a hint: small pages serve as well
+    return static_cast<std::uint8_t*>(memory);
+}
+
+void FreeZeroed(std::uint8_t* memory, std::size_t bytes)
+{
+    munmap(memory, bytes);
 }
 
 std::uint64_t PhysicalMemoryBytes()

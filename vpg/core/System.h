@@ -1,14 +1,15 @@
 // The virtual device's calls into the operating system: reading the
 // waveform file, writing the dump beside its final name and renaming it
 // into place, making the default dump's folder, telling which file a path
-// names, and the host's memory.
-// System.cpp is the POSIX side, SystemWin32.cpp the Windows one (paths with
-// drive letters, either slash, spaces); every failure comes back as the
-// system's own reason, in words.
+// names, the user's folder for state files, the host's memory, the
+// pattern's memory and the cores to work on. System.cpp is the POSIX side,
+// SystemWin32.cpp the Windows one (paths with drive letters, either slash,
+// spaces); every failure comes back as the system's own reason, in words.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vpg::os {
@@ -94,7 +95,22 @@ bool Rename(const std::string& from, const std::string& to, std::string& error);
 // Makes the folder `path` and the missing folders above it (for their owner
 // only, where the system has modes); true when the folder is there.
 bool MakeFolders(const std::string& path, std::string& error);
+
+// The user's folder for a program's state files, from the environment
+// `lookup` reads: $XDG_STATE_HOME, or $HOME/.local/state when that is unset
+// or relative; %LOCALAPPDATA% on Windows. Empty when none is an absolute path.
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup);
 void Remove(const std::string& path);
+
+// The cores this process may run on, at least 1: its affinity mask, which
+// a container or taskset may keep below the machine's count.
+unsigned UsableCores();
+
+// Zeroed memory straight from the system, `bytes` of it, or nullptr when
+// the host has none left. With `largePages`, in pages as large as the
+// system gives, which a large pattern faults in far fewer times.
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages);
+void FreeZeroed(std::uint8_t* memory, std::size_t bytes);
 
 // The host's physical memory in bytes (for a 32-bit process, no more than
 // its address space); 0 when the system does not say.

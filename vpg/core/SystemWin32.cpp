@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -285,6 +286,16 @@ bool MakeFolders(const std::string& path, std::string& error)
     return true;
 }
 
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+{
+    const char* local = lookup("LOCALAPPDATA");
+    const bool absolute = local != nullptr &&
+                          ((std::isalpha(static_cast<unsigned char>(local[0])) && local[1] == ':' &&
+                            (local[2] == '\\' || local[2] == '/')) ||
+                           (local[0] == '\\' && local[1] == '\\'));
+    return absolute ? local : "";
+}
+
 std::uint64_t PhysicalMemoryBytes()
 {
     MEMORYSTATUSEX status{};
@@ -293,6 +304,31 @@ std::uint64_t PhysicalMemoryBytes()
         return 0;
     return status.ullTotalPhys < status.ullTotalVirtual ? status.ullTotalPhys
                                                         : status.ullTotalVirtual;
+}
+
+unsigned UsableCores()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1)
+            ++count;
+        return count;
+    }
+    return 1;
+}
+
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool)
+{
+    // Large pages need a privilege an operator's account lacks: small ones.
+    return static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void FreeZeroed(std::uint8_t* memory, std::size_t)
+{
+    VirtualFree(memory, 0, MEM_RELEASE);
 }
 
 }  // namespace vpg::os

@@ -1,10 +1,17 @@
 #include "VcdWriter.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "System.h"
 #include "Units.h"
+#include "WorkerPool.h"
 
 namespace vpg {
 
@@ -38,12 +45,6 @@ constexpr Scale kScales[] = {
     {1, "1 fs"},
 };
 
-// One wire: the channel it shows and its VCD identifier.
-struct Wire {
-    std::uint32_t channel;
-    std::string id;
-};
-
 std::string Identifier(std::size_t index)
 {
     std::string id;
@@ -63,14 +64,258 @@ std::string Plain(std::string text)
     return text;
 }
 
-bool Bit(const std::uint8_t* vector, std::uint32_t channel)
+// The decimal digits of `n` at `out`, which has room for kMostDigits; their count.
+constexpr std::size_t kMostDigits = 40;
+std::size_t Decimal(u128 n, char* out)
 {
-    return (vector[channel >> 3] >> (channel & 7)) & 1;
+    if (n > UINT64_MAX) {
+        // Beyond 64 bits: the digits above the last 19, then those.
+        const u128 low = n % 10'000'000'000'000'000'000u;
+        const std::size_t high = Decimal(n / 10'000'000'000'000'000'000u, out);
+        const auto rest = static_cast<std::uint64_t>(low);
+        char digits[19];
+        std::uint64_t left = rest;
+        for (int k = 18; k >= 0; --k, left /= 10)
+            digits[k] = static_cast<char>('0' + left % 10);
+        std::memcpy(out + high, digits, sizeof digits);
+        return high + sizeof digits;
+    }
+    // The dump has one time for each vector that changes: the count of
+    // digits from the bit length, then two digits a step from the end.
+    static constexpr std::uint64_t kPowers[20] = {1,
+                                                  10,
+                                                  100,
+                                                  1'000,
+                                                  10'000,
+                                                  100'000,
+                                                  1'000'000,
+                                                  10'000'000,
+                                                  100'000'000,
+                                                  1'000'000'000,
+                                                  10'000'000'000,
+                                                  100'000'000'000,
+                                                  1'000'000'000'000,
+                                                  10'000'000'000'000,
+                                                  100'000'000'000'000,
+                                                  1'000'000'000'000'000,
+                                                  10'000'000'000'000'000,
+                                                  100'000'000'000'000'000,
+                                                  1'000'000'000'000'000'000,
+                                                  10'000'000'000'000'000'000u};
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    auto small = static_cast<std::uint64_t>(n);
+    const int guess = (std::bit_width(small | 1) * 1233) >> 12;  // about log10
+    const std::size_t count = guess + 1 - ((small | 1) < kPowers[guess] ? 1 : 0);
+    char* p = out + count;
+    for (; small >= 100; small /= 100)
+        std::memcpy(p -= 2, kPairs + 2 * (small % 100), 2);
+    if (small >= 10)
+        std::memcpy(p - 2, kPairs + 2 * small, 2);
+    else
+        p[-1] = static_cast<char>('0' + small);
+    return count;
 }
+
+// The time of a tick in units of the timescale.
+struct TickTime {
+    bool whole;  // a period of whole units
+    u128 unitsPerTick;
+    long double exactUnitsPerTick;
+    u128 operator()(std::uint64_t tick) const
+    {
+        if (whole)
+            return tick * unitsPerTick;
+        return static_cast<u128>(std::roundl(static_cast<long double>(tick) * exactUnitsPerTick));
+    }
+};
+
+// The value changes of the vectors as VCD text. Any stretch of vectors
+// formats on its own (it needs only the vector before it), so that several
+// stretches format at once on the workers while the caller writes.
+class ChangeText {
+public:
+    ChangeText(const Pattern& pattern, std::vector<std::uint32_t> channels, TickTime timeOf)
+        : pattern_(pattern), channels_(std::move(channels)), timeOf_(timeOf),
+          changed_((channels_.size() + 63) / 64)
+    {
+        const std::size_t width = pattern.vectors.Width();
+        wireOf_.assign(width * 8, kNoWire);
+        lines_.resize(channels_.size());
+        for (std::size_t w = 0; w < channels_.size(); ++w) {
+            wireOf_[channels_[w]] = static_cast<std::uint32_t>(w);
+            const std::string id = Identifier(w);
+            WireLine& line = lines_[w];
+            line.text[0] = '0';
+            std::memcpy(line.text + 1, id.data(), id.size());
+            line.text[1 + id.size()] = '\n';
+            line.length = static_cast<std::uint8_t>(id.size() + 2);
+        }
+        // Few wires on a narrow vector: the wires a byte of changed bits
+        // stands for, looked up for each byte value.
+        if (channels_.size() <= 64 && width <= kMostMaskedBytes) {
+            byteMasks_.assign(width * 256, 0);
+            for (std::size_t b = 0; b < width; ++b)
+                for (unsigned bits = 0; bits < 256; ++bits)
+                    for (unsigned k = 0; k < 8; ++k)
+                        if ((bits >> k) & 1 && wireOf_[b * 8 + k] != kNoWire)
+                            byteMasks_[b * 256 + bits] |= std::uint64_t{1} << wireOf_[b * 8 + k];
+        }
+    }
+
+    // The most bytes the changes of one vector take, with room to spare
+    // for a whole slot written at the end.
+    std::size_t MostBytes() const
+    {
+        return 1 + kMostDigits + 1 + sizeof "$dumpvars\n$end\n" + channels_.size() * 8 + 8;
+    }
+
+    // Writes the changes of vectors [from, to) at `out`, which has room for
+    // MostBytes() each; returns where they end. Uses memory of this
+    // object's, so that each thread formats with a copy of its own.
+    char* Format(std::uint64_t from, std::uint64_t to, char* out)
+    {
+        const VectorStore& vectors = pattern_.vectors;
+        const std::size_t width = vectors.Width();
+        const std::uint8_t* before = from > 0 ? vectors.At(from - 1) : nullptr;
+        for (std::uint64_t i = from; i < to;) {
+            std::uint64_t run = 0;
+            const std::uint8_t* now = vectors.Run(i, run);
+            for (const std::uint64_t end = std::min(to, i + run); i < end;
+                 ++i, before = now, now += width) {
+                if (before == nullptr) {
+                    out = Time(i, out);
+                    out = Text(out, "$dumpvars\n");
+                    for (std::size_t w = 0; w < channels_.size(); ++w)
+                        out = Line(w, now, out);
+                    out = Text(out, "$end\n");
+                    continue;
+                }
+                out = byteMasks_.empty() ? Changes(i, before, now, out)
+                                         : MaskedChanges(i, before, now, out);
+            }
+        }
+        return out;
+    }
+
+private:
+    static constexpr std::uint32_t kNoWire = UINT32_MAX;
+    static constexpr std::size_t kMostMaskedBytes = 16;
+    // A wire's change line, "0" or "1", its identifier and "\n", in a slot
+    // copied whole.
+    struct WireLine {
+        char text[8] = {};
+        std::uint8_t length = 0;
+    };
+
+    // Vector i, which differs from the one before, gets its time even when
+    // the bits that differ are no wire's; then the wires that change follow
+    // in wire order.
+    char* Changes(std::uint64_t i, const std::uint8_t* before, const std::uint8_t* now, char* out)
+    {
+        const std::size_t width = pattern_.vectors.Width();
+        std::uint8_t differs = 0;
+        std::size_t low = changed_.size();
+        std::size_t high = 0;
+        for (std::size_t b = 0; b < width; ++b) {
+            unsigned bits = now[b] ^ before[b];
+            differs |= static_cast<std::uint8_t>(bits);
+            for (; bits != 0; bits &= bits - 1) {
+                const std::uint32_t w = wireOf_[b * 8 + std::countr_zero(bits)];
+                if (w == kNoWire)
+                    continue;
+                changed_[w / 64] |= std::uint64_t{1} << (w % 64);
+                low = std::min<std::size_t>(low, w / 64);
+                high = std::max<std::size_t>(high, w / 64);
+            }
+        }
+        if (differs == 0)
+            return out;
+        out = Time(i, out);
+        for (std::size_t k = low; k <= high && low < changed_.size(); ++k) {
+            for (std::uint64_t bits = changed_[k]; bits != 0; bits &= bits - 1)
+                out = Line(k * 64 + std::countr_zero(bits), now, out);
+            changed_[k] = 0;
+        }
+        return out;
+    }
+    // The same with the byte masks, the wires in one word.
+    char* MaskedChanges(std::uint64_t i, const std::uint8_t* before, const std::uint8_t* now,
+                        char* out) const
+    {
+        const std::size_t width = pattern_.vectors.Width();
+        const std::uint64_t* masks = byteMasks_.data();
+        unsigned differs = 0;
+        std::uint64_t changed = 0;
+        std::uint64_t ones = 0;  // the wires at 1 now
+        for (std::size_t b = 0; b < width; ++b, masks += 256) {
+            const unsigned bits = now[b] ^ before[b];
+            differs |= bits;
+            changed |= masks[bits];
+            ones |= masks[now[b]];
+        }
+        if (differs == 0)
+            return out;
+        out = Time(i, out);
+        const WireLine* lines = lines_.data();
+        for (; changed != 0; changed &= changed - 1) {
+            const int w = std::countr_zero(changed);
+            // The slot's first byte is '0'; a wire at 1 makes it '1'.
+            char text[sizeof lines[w].text];
+            std::memcpy(text, lines[w].text, sizeof text);
+            text[0] = static_cast<char>(text[0] + ((ones >> w) & 1));
+            std::memcpy(out, text, sizeof text);
+            out += lines[w].length;
+        }
+        return out;
+    }
+
+    char* Time(std::uint64_t i, char* out) const
+    {
+        *out++ = '#';
+        out += Decimal(timeOf_(pattern_.ticks.empty() ? i : pattern_.ticks[i]), out);
+        *out++ = '\n';
+        return out;
+    }
+    static char* Text(char* out, const char* text)
+    {
+        const std::size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return out + n;
+    }
+    char* Line(std::size_t w, const std::uint8_t* vector, char* out) const
+    {
+        const std::uint32_t channel = channels_[w];
+        std::memcpy(out, lines_[w].text, sizeof lines_[w].text);
+        *out = static_cast<char>('0' + ((vector[channel >> 3] >> (channel & 7)) & 1));
+        return out + lines_[w].length;
+    }
+
+    const Pattern& pattern_;
+    std::vector<std::uint32_t> channels_;  // of each wire
+    TickTime timeOf_;
+    std::vector<std::uint32_t> wireOf_;  // of each channel, or kNoWire
+    std::vector<WireLine> lines_;
+    std::vector<std::uint64_t> changed_;    // a bit for each wire
+    std::vector<std::uint64_t> byteMasks_;  // for each byte and value, its wires
+};
 
 class Output {
 public:
     explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
+    // Text formatted elsewhere, written as it stands.
+    void Write(const char* s, std::size_t n)
+    {
+        constexpr std::size_t kCopiedBytes = 64 * 1024;
+        if (n < kCopiedBytes) {
+            Add(s, n);
+            return;
+        }
+        Flush();
+        file_.Write(s, n);
+    }
     Output& operator<<(const std::string& s) { return Add(s.data(), s.size()); }
     Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
     Output& operator<<(char c) { return Add(&c, 1); }
@@ -78,13 +323,9 @@ public:
     // Times may pass 2^64 units: a long pattern at a long period.
     Output& operator<<(u128 n)
     {
-        char digits[40];
-        char* p = digits + sizeof digits;
-        do {
-            *--p = static_cast<char>('0' + static_cast<int>(n % 10));
-            n /= 10;
-        } while (n != 0);
-        return Add(p, static_cast<std::size_t>(digits + sizeof digits - p));
+        char digits[kMostDigits];
+        const std::size_t count = Decimal(n, digits);
+        return Add(digits, count);
     }
     void Finish() { Flush(); }
 
@@ -104,6 +345,74 @@ private:
     DumpFile& file_;
     std::string text_;
 };
+
+// Formats the changes in stretches, a batch of them on the workers while
+// the caller writes the batch before, and writes them in order.
+void WriteChanges(const ChangeText& text, std::uint64_t count, Output& out)
+{
+    // Bytes a stretch may take at most: a few large writes to a batch.
+    constexpr std::size_t kStretchBytes = std::size_t{4} << 20;
+    // Past a few threads the writing binds.
+    constexpr unsigned kMostThreads = 4;
+    const std::size_t most = text.MostBytes();
+    const std::uint64_t perStretch = std::max<std::size_t>(1, kStretchBytes / most);
+    const std::uint64_t stretches = (count + perStretch - 1) / perStretch;
+    const auto threads = static_cast<unsigned>(
+        std::min<std::uint64_t>({os::UsableCores(), kMostThreads, stretches}));
+    const std::size_t perBatch = std::max(1u, threads);
+    auto batchSize = [&](std::uint64_t first) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(perBatch, stretches - first));
+    };
+    // Two batches: one formats while the other is written. Their memory is
+    // touched only as far as the text reaches.
+    struct Stretch {
+        std::unique_ptr<char[]> text;
+        char* end = nullptr;
+    };
+    std::vector<Stretch> batches[2];
+    for (auto& batch : batches) {
+        batch.resize(perBatch);
+        for (Stretch& stretch : batch)
+            stretch.text.reset(new char[perStretch * most]);
+    }
+    std::vector<ChangeText> formatters(perBatch, text);  // one for each place in a batch
+    std::uint64_t firsts[2] = {0, 0};
+    std::function<void(std::size_t)> tasks[2];
+    for (int set = 0; set < 2; ++set)
+        tasks[set] = [&, set](std::size_t k) {
+            const std::uint64_t from = (firsts[set] + k) * perStretch;
+            const std::uint64_t to = std::min(count, from + perStretch);
+            Stretch& stretch = batches[set][k];
+            stretch.end = formatters[k].Format(from, to, stretch.text.get());
+        };
+    std::optional<WorkerPool> pool;  // last, so that its workers stop first
+    if (threads > 1)
+        pool.emplace(threads);
+    auto start = [&](int set, std::uint64_t first) {
+        firsts[set] = first;
+        if (pool) {
+            pool->Start(batchSize(first), tasks[set]);
+            return;
+        }
+        for (std::size_t k = 0; k < batchSize(first); ++k)
+            tasks[set](k);
+    };
+    if (stretches > 0)
+        start(0, 0);
+    int set = 0;
+    for (std::uint64_t first = 0; first < stretches; first += perBatch, set = 1 - set) {
+        if (pool)
+            pool->Wait();
+        if (first + perBatch < stretches)
+            start(1 - set, first + perBatch);
+        for (std::size_t k = 0; k < batchSize(first); ++k) {
+            const Stretch& stretch = batches[set][k];
+            out.Write(stretch.text.get(), static_cast<std::size_t>(stretch.end - stretch.text.get()));
+        }
+    }
+    if (pool)
+        pool->Wait();
+}
 
 std::string Level(std::int32_t mV)
 {
@@ -162,16 +471,10 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
             scale = &s;
             break;
         }
-    const u128 unitsPerTick = periodFs / scale->femtoseconds;
-    const long double exactUnitsPerTick =
-        static_cast<long double>(scaled) /
-        (static_cast<long double>(header.masterHz) * static_cast<long double>(scale->femtoseconds));
-    // The time of tick t in units of the timescale.
-    auto timeOf = [&](std::uint64_t tick) -> u128 {
-        if (whole)
-            return tick * unitsPerTick;
-        return static_cast<u128>(std::roundl(static_cast<long double>(tick) * exactUnitsPerTick));
-    };
+    const TickTime timeOf{
+        whole, periodFs / scale->femtoseconds,
+        static_cast<long double>(scaled) / (static_cast<long double>(header.masterHz) *
+                                            static_cast<long double>(scale->femtoseconds))};
 
     Output out(file);
     out << "$date " << Plain(header.date) << " $end\n"
@@ -195,12 +498,12 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
     }
     out << "$end\n$timescale " << scale->text << " $end\n$scope module kxvpg $end\n";
 
-    std::vector<Wire> wires;
+    std::vector<std::uint32_t> channels;  // of each wire
     for (const Signal& signal : pattern.signals) {
         const std::size_t width = signal.channels.size();
         for (std::size_t k = 0; k < width; ++k) {
-            wires.push_back({signal.channels[k], Identifier(wires.size())});
-            out << "$var wire 1 " << wires.back().id << ' ' << signal.name;
+            out << "$var wire 1 " << Identifier(channels.size()) << ' ' << signal.name;
+            channels.push_back(signal.channels[k]);
             if (width > 1)
                 out << " [" << std::uint64_t{width - 1 - k} << ']';
             out << " $end\n";
@@ -208,24 +511,7 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
     }
     out << "$upscope $end\n$enddefinitions $end\n";
 
-    const VectorStore& vectors = pattern.vectors;
-    const std::size_t width = vectors.Width();
-    for (std::uint64_t i = 0; i < vectors.Size(); ++i) {
-        const std::uint8_t* now = vectors.At(i);
-        const std::uint8_t* before = i > 0 ? vectors.At(i - 1) : nullptr;
-        if (before != nullptr && std::memcmp(now, before, width) == 0)
-            continue;
-        out << '#' << timeOf(pattern.ticks.empty() ? i : pattern.ticks[i]) << '\n';
-        if (before == nullptr)
-            out << "$dumpvars\n";
-        for (const Wire& wire : wires) {
-            const bool bit = Bit(now, wire.channel);
-            if (before == nullptr || bit != Bit(before, wire.channel))
-                out << (bit ? '1' : '0') << wire.id << '\n';
-        }
-        if (before == nullptr)
-            out << "$end\n";
-    }
+    WriteChanges(ChangeText(pattern, std::move(channels), timeOf), pattern.vectors.Size(), out);
     out << '#' << timeOf(pattern.length) << '\n';
     out.Finish();
 }

@@ -1,14 +1,21 @@
 #include "VectorStore.h"
 
 #include <algorithm>
-#include <new>
+
+#include "System.h"
 
 #include "System.h"
 
 namespace vpg {
 
 namespace {
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// One large page of the usual size.
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+}
+
+void VectorStore::Free::operator()(std::uint8_t* block) const
+{
+    os::FreeZeroed(block, kBlockBytes);
 }
 
 VectorStore::VectorStore(std::size_t width)
@@ -21,11 +28,19 @@ const std::uint8_t* VectorStore::At(std::uint64_t index) const
     return blocks_[index / perBlock_].get() + (index % perBlock_) * width_;
 }
 
+const std::uint8_t* VectorStore::Run(std::uint64_t index, std::uint64_t& count) const
+{
+    const std::uint64_t within = index % perBlock_;
+    count = std::min(perBlock_ - within, size_ - index);
+    return blocks_[index / perBlock_].get() + within * width_;
+}
+
 std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 {
     std::uint64_t used = size_ % perBlock_;
     if (used == 0 && size_ / perBlock_ == blocks_.size()) {
-        auto* block = new (std::nothrow) std::uint8_t[perBlock_ * width_]();
+        // Small pages for the first block, which may be all a small pattern takes.
+        auto* block = os::AllocateZeroed(kBlockBytes, !blocks_.empty());
         if (block == nullptr)
             return nullptr;
         blocks_.emplace_back(block);

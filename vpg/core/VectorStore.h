@@ -18,6 +18,9 @@ public:
     std::size_t Width() const { return width_; }
     std::uint64_t Size() const { return size_; }
     const std::uint8_t* At(std::uint64_t index) const;
+    // Vector `index` and, in `count`, how many lie after one another from
+    // it (at least 1), for a walk through the vectors without a division each.
+    const std::uint8_t* Run(std::uint64_t index, std::uint64_t& count) const;
 
     // Zeroed room for up to `wanted` vectors after the last one, contiguous;
     // `granted` tells how many (at least 1). nullptr: the host has no memory.
@@ -26,10 +29,13 @@ public:
     void Commit(std::uint64_t count) { size_ += count; }
 
 private:
+    struct Free {
+        void operator()(std::uint8_t* block) const;
+    };
     std::size_t width_;
     std::size_t perBlock_;
     std::uint64_t size_ = 0;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::vector<std::unique_ptr<std::uint8_t[], Free>> blocks_;
 };
 
 // Whether the host could hold `bytes` of pattern at all (its physical memory).

@@ -1,11 +1,14 @@
 // Where the dump goes, and what it leaves when it cannot go there: a failed
 // or refused dump is a failed Start, and harms no file at the dump's name.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
 #include <filesystem>
 #include <set>
 #include <string>
@@ -58,16 +61,29 @@ struct RefusalCase {
     // returns the dump path.
     std::string (*target)(const test::ScratchDir& dir);
     const char* reason;
+    const char* linuxOnly = nullptr;  // why the case is Linux's alone
 };
+
+bool MakeFifo(const std::string& path)
+{
+#if defined(_WIN32)
+    return path.empty();
+#else
+    return mkfifo(path.c_str(), 0600) == 0;
+#endif
+}
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
+constexpr const char* kSymlinksLinuxOnly =
+    "a symbolic link on Windows takes a privilege an operator's account lacks";
+
 const RefusalCase kRefusals[] = {
     {"FullDevice", [](const test::ScratchDir&) { return std::string("/dev/full"); },
-     "No space left on device"},
+     "No space left on device", "/dev/full is a Linux device"},
     {"MissingFolder", [](const test::ScratchDir& dir) { return dir.File("none/out.vcd"); },
      "No such file or directory"},
     {"Folder", [](const test::ScratchDir& dir) { return dir.Path().string(); },
@@ -79,14 +95,15 @@ const RefusalCase kRefusals[] = {
              path += "/.";
          return path + "/out.vcd";
      },
-     "File name too long"},
+     "File name too long", "the length limit and its words are Linux's (PATH_MAX)"},
     {"Fifo",
      [](const test::ScratchDir& dir) {
          const std::string fifo = dir.File("out.vcd");
-         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         EXPECT_TRUE(MakeFifo(fifo));
          return fifo;
      },
-     "it is not a regular file but a FIFO, socket or block device"},
+     "it is not a regular file but a FIFO, socket or block device",
+     "Windows has no FIFO in its file system"},
     {"TheInputItself", [](const test::ScratchDir& dir) { return dir.File("in.kxv"); },
      "it is the waveform file being started"},
     {"TheInputByAnotherSpelling",
@@ -103,13 +120,15 @@ const RefusalCase kRefusals[] = {
          fs::create_symlink("in.kxv", dir.File("out.vcd"));
          return dir.File("out.vcd");
      },
-     "it is the waveform file being started"},
+     "it is the waveform file being started", kSymlinksLinuxOnly},
 };
 
 class DumpRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(DumpRefusalTest, FailsTheStartAndTouchesNothing)
 {
+    if (GetParam().linuxOnly != nullptr)
+        VPG_LINUX_ONLY(GetParam().linuxOnly);
     test::ScratchDir dir;
     const std::string input = dir.File("in.kxv");
     test::WriteText(input, CounterKxv(4));
@@ -130,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, DumpRefusalTest, testing::ValuesIn(kRefusals),
 
 TEST(DumpTest, ReplacesASymlinkRatherThanTheFileItNames)
 {
+    VPG_LINUX_ONLY(kSymlinksLinuxOnly);
     test::ScratchDir dir;
     const std::string input = dir.File("in.kxv");
     test::WriteText(input, CounterKxv(4));
@@ -149,11 +169,12 @@ TEST(DumpTest, WritesToACharacterDeviceDirectly)
     test::ScratchDir dir;
     const std::string input = dir.File("in.kxv");
     test::WriteText(input, CounterKxv(4));
-    const Started started = StartWithDump(input, "/dev/null");
+    const Started started = StartWithDump(input, test::kOnWindows ? "NUL" : "/dev/null");
     EXPECT_EQ(started.code, kStarted) << started.failure;
     EXPECT_TRUE(started.running);
 }
 
+#if !defined(_WIN32)
 // A file size limit fails a write in the middle of the dump, as a full disk does.
 class FileSizeLimit {
 public:
@@ -175,9 +196,12 @@ private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
 };
+#endif
 
 TEST(DumpTest, AFailedDumpLeavesTheEarlierOneWhole)
 {
+    VPG_LINUX_ONLY("the file size limit that fails the write is POSIX's");
+#if !defined(_WIN32)
     test::ScratchDir dir;
     const std::string small = dir.File("small.kxv");
     const std::string big = dir.File("big.kxv");
@@ -198,6 +222,7 @@ TEST(DumpTest, AFailedDumpLeavesTheEarlierOneWhole)
               "KXVPG_OUTPUT: cannot write the dump to \"" + dump + "\": File too large");
     EXPECT_EQ(test::ReadText(dump), good);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"big.kxv", "out.vcd", "small.kxv"}));
+#endif
 }
 
 // With KXVPG_OUTPUT unset, the dump goes to the user's state folder, which

@@ -1,13 +1,20 @@
 // KxRun.dll as the panel meets it: loaded by name, settings from the
-// environment. Each test runs in a process of its own (ctest), so setenv
-// changes no other test.
-#include <dlfcn.h>
+// environment. Each test loads the library afresh and starts from no
+// settings, so that tests sharing a process (as under Wine) meet a new
+// device.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,12 +23,55 @@
 
 namespace {
 
+#if defined(_WIN32)
+void* OpenLibrary(const char* path)
+{
+    return LoadLibraryA(path);
+}
+void* Symbol(void* library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void CloseLibrary(void* library)
+{
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+std::string LoadError()
+{
+    return "error " + std::to_string(GetLastError());
+}
+#else
+void* OpenLibrary(const char* path)
+{
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
+void* Symbol(void* library, const char* name)
+{
+    return dlsym(library, name);
+}
+void CloseLibrary(void* library)
+{
+    dlclose(library);
+}
+std::string LoadError()
+{
+    return dlerror();
+}
+#endif
+
 struct KxRun {
-    explicit KxRun(const char* path = KXRUN_PATH) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+    explicit KxRun(const char* path = KXRUN_PATH) : handle(OpenLibrary(path)) {}
+    ~KxRun()
+    {
+        if (handle != nullptr)
+            CloseLibrary(handle);
+    }
+    KxRun(const KxRun&) = delete;
+    KxRun& operator=(const KxRun&) = delete;
     void* handle;
     template <typename F> F* Entry(const char* name) const
     {
-        return reinterpret_cast<F*>(dlsym(handle, name));
+        return handle != nullptr ? reinterpret_cast<F*>(Symbol(handle, name)) : nullptr;
     }
     decltype(&ukxInitEx) initEx = Entry<decltype(ukxInitEx)>("ukxInitEx");
     decltype(&ukxGetStatus) getStatus = Entry<decltype(ukxGetStatus)>("ukxGetStatus");
@@ -33,6 +83,30 @@ struct KxRun {
     decltype(&ukxKeyEvent) keyEvent = Entry<decltype(ukxKeyEvent)>("ukxKeyEvent");
 };
 
+class KxRunLibraryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"KXVPG_PRESENT", "KXVPG_INIT_FAIL", "KXVPG_DEVICE", "KXVPG_MODEL",
+                                 "KXVPG_CHANNELS", "KXVPG_DEPTH", "KXVPG_CLOCK_HZ",
+                                 "KXVPG_FORCE_RESULT", "KXVPG_OUTPUT"})
+            vpg::test::UnsetEnv(name);
+    }
+};
+
+// The working folder for one scope; Windows removes no folder still in use.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_ = std::filesystem::current_path();
+};
+
 StartParams PanelParams()
 {
     StartParams params{};
@@ -41,12 +115,12 @@ StartParams PanelParams()
     return params;
 }
 
-TEST(KxRunLibraryTest, RunsThePanelsSequence)
+TEST_F(KxRunLibraryTest, RunsThePanelsSequence)
 {
-    setenv("KXVPG_DEVICE", "7", 1);
-    setenv("KXVPG_MODEL", "Training rig", 1);
+    vpg::test::SetEnv("KXVPG_DEVICE", "7");
+    vpg::test::SetEnv("KXVPG_MODEL", "Training rig");
     const KxRun kx;
-    ASSERT_NE(kx.handle, nullptr) << dlerror();
+    ASSERT_NE(kx.handle, nullptr) << LoadError();
     ASSERT_NE(kx.keyEvent, nullptr);
     const StartParams params = PanelParams();
     const std::string file = vpg::test::Example("counter.kxv");
@@ -75,9 +149,9 @@ TEST(KxRunLibraryTest, RunsThePanelsSequence)
     EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
 }
 
-TEST(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
+TEST_F(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
 {
-    setenv("KXVPG_DEPTH", "lots", 1);
+    vpg::test::SetEnv("KXVPG_DEPTH", "lots");
     const KxRun kx;
     testing::internal::CaptureStderr();
     EXPECT_EQ(kx.initEx(0, 0), 0);
@@ -86,18 +160,18 @@ TEST(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
         "KxRun: KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"lots\"\n");
 }
 
-TEST(KxRunLibraryTest, InitCanBeMadeToFail)
+TEST_F(KxRunLibraryTest, InitCanBeMadeToFail)
 {
-    setenv("KXVPG_INIT_FAIL", "1", 1);
+    vpg::test::SetEnv("KXVPG_INIT_FAIL", "1");
     const KxRun kx;
     EXPECT_EQ(kx.initEx(0, 0), 0);
     const StartParams params = PanelParams();
     EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
 }
 
-TEST(KxRunLibraryTest, NoDevicePresent)
+TEST_F(KxRunLibraryTest, NoDevicePresent)
 {
-    setenv("KXVPG_PRESENT", "0", 1);
+    vpg::test::SetEnv("KXVPG_PRESENT", "0");
     const KxRun kx;
     EXPECT_NE(kx.initEx(0, 0), 0);
     EXPECT_EQ(kx.getStatus() & 0xFF, 0u);
@@ -105,21 +179,21 @@ TEST(KxRunLibraryTest, NoDevicePresent)
     EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
 }
 
-TEST(KxRunLibraryTest, ForcesAnyResult)
+TEST_F(KxRunLibraryTest, ForcesAnyResult)
 {
-    setenv("KXVPG_FORCE_RESULT", "-7", 1);
+    vpg::test::SetEnv("KXVPG_FORCE_RESULT", "-7");
     const KxRun kx;
     ASSERT_NE(kx.initEx(0, 0), 0);
     const StartParams params = PanelParams();
     EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), -7);
 }
 
-TEST(KxRunLibraryTest, WritesNothingButTheNamedDump)
+TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)
 {
     vpg::test::ScratchDir dir;
     const std::string vcd = dir.File("out.vcd");
-    setenv("KXVPG_OUTPUT", vcd.c_str(), 1);
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    vpg::test::SetEnv("KXVPG_OUTPUT", vcd.c_str());
+    const WorkingFolder working(dir.Path());
     const KxRun kx;
     ASSERT_NE(kx.initEx(0, 0), 0);
     const StartParams params = PanelParams();
@@ -135,21 +209,26 @@ TEST(KxRunLibraryTest, WritesNothingButTheNamedDump)
 }
 
 // KXVPG_OUTPUT unset: the user's state folder; set but empty: no dump at all.
-TEST(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
+TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
 {
     struct Case {
         const char* output;  // KXVPG_OUTPUT, or nullptr for unset
         bool dumped;
     };
-    for (const Case c : {Case{nullptr, true}, Case{"", false}}) {
+    const char* stateVariable = vpg::test::kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
+    const char* saved = std::getenv(stateVariable);
+    const std::string before = saved != nullptr ? saved : "";
+    // Windows' environment cannot hold an empty value.
+    std::vector<Case> cases = {{nullptr, true}};
+    if (!vpg::test::kOnWindows)
+        cases.push_back({"", false});
+    for (const Case c : cases) {
         SCOPED_TRACE(c.output == nullptr ? "unset" : "empty");
         vpg::test::ScratchDir dir;
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-        setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+        const WorkingFolder working(dir.Path());
+        vpg::test::SetEnv(stateVariable, dir.File("state"));
         if (c.output != nullptr)
-            setenv("KXVPG_OUTPUT", c.output, 1);
-        else
-            unsetenv("KXVPG_OUTPUT");
+            vpg::test::SetEnv("KXVPG_OUTPUT", c.output);
         const KxRun kx;
         ASSERT_NE(kx.initEx(0, 0), 0);
         const StartParams params = PanelParams();
@@ -159,11 +238,49 @@ TEST(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         EXPECT_EQ(std::filesystem::exists(dir.File("state")), c.dumped);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.dumped ? 1 : 0);
     }
+    if (saved != nullptr)
+        vpg::test::SetEnv(stateVariable, before);
+    else
+        vpg::test::UnsetEnv(stateVariable);
 }
 
-TEST(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
+// File Name and KXVPG_OUTPUT as an operator writes them: folders and names
+// with spaces; on Windows a drive letter and backslashes, or slashes.
+TEST_F(KxRunLibraryTest, TakesPathsInTheSystemsOwnForm)
 {
-    setenv("KXVPG_OUTPUT", "/dev/full", 1);
+    vpg::test::ScratchDir dir;
+    const std::filesystem::path folder = dir.Path() / "Waveform files";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path input = folder / "Counter run.kxv";
+    std::filesystem::copy_file(vpg::test::Example("counter.kxv"), input);
+    std::vector<std::string> forms = {input.string()};
+    if (vpg::test::kOnWindows) {
+        std::string slashes = input.string();
+        std::replace(slashes.begin(), slashes.end(), '\\', '/');
+        forms.push_back(slashes);
+        ASSERT_EQ(input.string().substr(1, 2), ":\\");
+    }
+    const StartParams params = PanelParams();
+    std::string first;
+    for (const std::string& path : forms) {
+        const std::string dump = path.substr(0, path.size() - 4) + " dump.vcd";
+        vpg::test::SetEnv("KXVPG_OUTPUT", dump);
+        const KxRun kx;
+        ASSERT_NE(kx.initEx(0, 0), 0);
+        EXPECT_EQ(kx.start(path.c_str(), kKindKxv, &params), 0) << path;
+        const std::string written = vpg::test::ReadText(dump);
+        EXPECT_NE(written.find("$enddefinitions $end"), std::string::npos) << dump;
+        if (first.empty())
+            first = written;
+        EXPECT_EQ(written, first) << dump;
+        std::filesystem::remove(dump);
+    }
+}
+
+TEST_F(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
+{
+    VPG_LINUX_ONLY("/dev/full is a Linux device");
+    vpg::test::SetEnv("KXVPG_OUTPUT", "/dev/full");
     const KxRun kx;
     ASSERT_NE(kx.initEx(0, 0), 0);
     const StartParams params = PanelParams();
@@ -176,14 +293,15 @@ TEST(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
 
 // The dump takes its name by a rename, so the library mapped from that name
 // keeps its pages: cut in place, the next call would die of SIGBUS.
-TEST(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
+TEST_F(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
 {
+    VPG_LINUX_ONLY("Windows lets no file take a loaded library's name");
     vpg::test::ScratchDir dir;
     const std::string library = dir.File("KxRun.dll");
     std::filesystem::copy_file(KXRUN_PATH, library);
-    setenv("KXVPG_OUTPUT", library.c_str(), 1);
+    vpg::test::SetEnv("KXVPG_OUTPUT", library.c_str());
     const KxRun kx(library.c_str());
-    ASSERT_NE(kx.handle, nullptr) << dlerror();
+    ASSERT_NE(kx.handle, nullptr) << LoadError();
     ASSERT_NE(kx.initEx(0, 0), 0);
     const StartParams params = PanelParams();
     const std::string file = vpg::test::Example("counter.kxv");
@@ -197,7 +315,7 @@ TEST(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
 
 // A rig may call from several threads: each call waits for the one running,
 // so a Stop never frees the pattern a Start is loading or dumping.
-TEST(KxRunLibraryTest, CallsFromSeveralThreadsTakeTurns)
+TEST_F(KxRunLibraryTest, CallsFromSeveralThreadsTakeTurns)
 {
     vpg::test::ScratchDir dir;
     std::string text = "KXV 2\nSIGNAL CLK 0\nSIGNAL DATA 8-1\nINTERVAL 10ns\n";
@@ -205,7 +323,7 @@ TEST(KxRunLibraryTest, CallsFromSeveralThreadsTakeTurns)
         text += std::to_string(i % 2) + " 0x" + std::to_string(10 + i % 90) + "\n";
     const std::string file = dir.File("pattern.kxv");
     vpg::test::WriteText(file, text);
-    setenv("KXVPG_OUTPUT", dir.File("out.vcd").c_str(), 1);
+    vpg::test::SetEnv("KXVPG_OUTPUT", dir.File("out.vcd").c_str());
     const KxRun kx;
     ASSERT_NE(kx.initEx(0, 0), 0);
 

@@ -1,10 +1,14 @@
 // One fixture for each result code: what ukxStart returns for it, and what
 // kxcheck prints (the text after the file's path).
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -138,6 +142,7 @@ TEST_P(ResultCodeTest, KxcheckSaysWhereAndWhy)
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#if !defined(_WIN32)
 // A copy of a fixture in folders nested deeper than a path can name:
 // made and removed through folder handles, one level at a time.
 class FileBeyondThePathLimit {
@@ -178,10 +183,13 @@ private:
     std::string name_;
     std::vector<int> folders_;
 };
+#endif
 
 // The file is there; the path cannot reach it. Not "File Not Found.".
 TEST(ReadFailureTest, AFileBeyondThePathLimitCannotBeRead)
 {
+    VPG_LINUX_ONLY("the folders beyond the path limit are made through folder handles (openat)");
+#if !defined(_WIN32)
     test::ScratchDir dir;
     const FileBeyondThePathLimit file(dir, "start.kxv");
     VirtualDevice device;
@@ -192,6 +200,7 @@ TEST(ReadFailureTest, AFileBeyondThePathLimitCannotBeRead)
     EXPECT_EQ(out.str(), file.Path() +
                              ": result 2: File Reading Error.\n"
                              "  expected a readable file, found File name too long\n");
+#endif
 }
 
 TEST(KxcheckTest, TakesTheKindFromTheNameAsThePanelDoes)
@@ -236,6 +245,22 @@ TEST(KxcheckTest, UsesTheDeviceSettings)
     std::ostringstream err;
     EXPECT_EQ(RunKxcheck(2, args, eightChannels, out, err), kExitError);
     EXPECT_NE(out.str().find("result 8:"), std::string::npos) << out.str();
+}
+
+// An argument as an operator types it: a folder and a name with spaces; on
+// Windows a drive letter and backslashes.
+TEST(KxcheckTest, TakesAPathInTheSystemsOwnForm)
+{
+    test::ScratchDir dir;
+    const std::filesystem::path folder = dir.Path() / "Waveform files";
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "Start here.kxv").string();
+    std::filesystem::copy_file(test::Fixture("start.kxv"), path);
+    const char* args[] = {"kxcheck", path.c_str()};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunKxcheck(2, args, [](const char*) { return nullptr; }, out, err), kExitStarts);
+    EXPECT_EQ(out.str().rfind(path + ": result 0: output starts\n", 0), 0u) << out.str();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Settings.h"
+#include "TestFiles.h"
 
 namespace vpg {
 namespace {
@@ -87,6 +88,7 @@ class DumpPathTest : public testing::TestWithParam<DumpPathCase> {};
 
 TEST_P(DumpPathTest, FollowsKxvpgOutputOrTheUsersStateFolder)
 {
+    VPG_LINUX_ONLY("the state folder of the XDG base directories");
     const SettingsOrError read = ReadFrom(GetParam().environment);
     ASSERT_TRUE(read.settings) << read.error;
     EXPECT_EQ(read.settings->outputPath, GetParam().path);
@@ -95,6 +97,15 @@ TEST_P(DumpPathTest, FollowsKxvpgOutputOrTheUsersStateFolder)
 
 INSTANTIATE_TEST_SUITE_P(Table, DumpPathTest, testing::ValuesIn(kDumpPaths),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsTest, OnWindowsTheDefaultDumpIsInTheLocalApplicationData)
+{
+    if (!test::kOnWindows)
+        GTEST_SKIP() << "Windows only";
+    EXPECT_EQ(ReadFrom({{"LOCALAPPDATA", "C:\\Users\\op\\AppData\\Local"}}).settings->outputPath,
+              "C:\\Users\\op\\AppData\\Local/qiro/output.vcd");
+    EXPECT_EQ(ReadFrom({{"LOCALAPPDATA", "Local"}, {"HOME", "/h"}}).settings->outputPath, "");
+}
 
 struct BadSetting {
     const char* name;

@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Device.h"
+#include "FileKind.h"
 #include "Loader.h"
 #include "VcdWriter.h"
 #include "TestFiles.h"
@@ -139,6 +141,113 @@ TEST(VcdTest, KeepsAModelNameFromEndingASection)
     EXPECT_NE(test::ReadText(vcd).find("device 0: Rig _end 2,"), std::string::npos);
 }
 
+// A long pattern is dumped in stretches, on several threads where there
+// are cores; the text must be what one vector after another gives: a time
+// for each vector that differs from the one before (in any bit, a wire's or
+// not), then the wires that change, in wire order.
+TEST(VcdTest, ALongPatternDumpsAsOneVectorAfterAnother)
+{
+    constexpr std::uint64_t kVectors = 70'000;  // several stretches
+    // A few wires, whose changes are looked up a byte at a time, and more
+    // than 64, found bit by bit; each with bits no wire shows.
+    for (std::uint16_t channels : {12, 100}) {
+        const std::uint16_t half = channels / 2;
+        // A: the upper half, the top channel its most significant bit; B: 0;
+        // C: 1 up to half - 1, channel 1 its most significant bit.
+        const std::vector<std::pair<std::string, std::vector<std::uint16_t>>> signals = [&] {
+            std::vector<std::uint16_t> a, c;
+            for (int k = channels - 1; k >= half; --k)
+                a.push_back(static_cast<std::uint16_t>(k));
+            for (int k = 1; k < half; ++k)
+                c.push_back(static_cast<std::uint16_t>(k));
+            return std::vector<std::pair<std::string, std::vector<std::uint16_t>>>{
+                {"A", a}, {"B", {0}}, {"C", c}};
+        }();
+        const std::size_t width = (channels + 7) / 8;
+        std::vector<std::uint8_t> vectors(kVectors * width);
+        std::uint32_t state = 7;
+        for (std::uint64_t i = 0; i < kVectors; ++i) {
+            std::uint8_t* v = &vectors[i * width];
+            if (i > 0 && i % 5 == 0) {  // the same again
+                std::memcpy(v, v - width, width);
+                continue;
+            }
+            if (i > 0 && i % 7 == 0) {  // a change in no wire's bits
+                std::memcpy(v, v - width, width);
+                v[width - 1] ^= 0x80;
+                continue;
+            }
+            for (std::size_t b = 0; b < width; ++b)
+                v[b] = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+        }
+
+        std::string kxw("KXW\x1a", 4);
+        auto put = [&kxw](std::uint64_t value, int count) {
+            for (int b = 0; b < count; ++b)
+                kxw += static_cast<char>(value >> (8 * b));
+        };
+        put(2, 2);
+        put(channels, 2);
+        put(kVectors, 8);
+        put(0, 2);  // INTERVAL, reserved
+        put(signals.size(), 2);
+        put(0, 4);
+        put(10'000'000, 8);  // 10 ns
+        for (const auto& [name, list] : signals) {
+            put(name.size(), 1);
+            kxw += name;
+            put(list.size(), 2);
+            for (std::uint16_t c : list)
+                put(c, 2);
+        }
+        kxw.append(reinterpret_cast<const char*>(vectors.data()), vectors.size());
+
+        test::ScratchDir dir;
+        const std::string path = dir.File("long.kxw");
+        const std::string vcd = dir.File("out.vcd");
+        test::WriteText(path, kxw);
+        DeviceSettings settings;
+        settings.outputPath = vcd;
+        settings.shape.channels = channels;
+        VirtualDevice device;
+        device.Init(settings);
+        ASSERT_EQ(device.Start(path.c_str(), kKindKxw, nullptr), kStarted);
+
+        std::vector<std::uint16_t> wires;
+        for (const auto& signal : signals)
+            wires.insert(wires.end(), signal.second.begin(), signal.second.end());
+        auto id = [](std::size_t index) {
+            std::string text;
+            do {
+                text += static_cast<char>('!' + index % 94);
+                index /= 94;
+            } while (index > 0);
+            return text;
+        };
+        auto bit = [&](std::uint64_t i, std::uint16_t channel) {
+            return (vectors[i * width + channel / 8] >> (channel % 8)) & 1;
+        };
+        std::string expected;
+        for (std::uint64_t i = 0; i < kVectors; ++i) {
+            if (i > 0 && std::memcmp(&vectors[i * width], &vectors[(i - 1) * width], width) == 0)
+                continue;
+            expected += "#" + std::to_string(i) + "\n" + (i == 0 ? "$dumpvars\n" : "");
+            for (std::size_t w = 0; w < wires.size(); ++w)
+                if (i == 0 || bit(i, wires[w]) != bit(i - 1, wires[w]))
+                    expected += (bit(i, wires[w]) ? "1" : "0") + id(w) + "\n";
+            expected += i == 0 ? "$end\n" : "";
+        }
+        expected += "#" + std::to_string(kVectors) + "\n";
+
+        const std::string text = test::ReadText(vcd);
+        const std::string definitions = "$enddefinitions $end\n";
+        const std::size_t body = text.find(definitions);
+        ASSERT_NE(body, std::string::npos);
+        EXPECT_TRUE(text.compare(body + definitions.size(), std::string::npos, expected) == 0)
+            << channels << " channels";
+    }
+}
+
 struct ReadBackCase {
     const char* name;
     std::string path;
@@ -157,6 +266,7 @@ class VcdReadBackTest : public testing::TestWithParam<ReadBackCase> {};
 // sigrok-cli's rows, one per sample, against the pattern laid onto the clock.
 TEST_P(VcdReadBackTest, SigrokReadsThePattern)
 {
+    VPG_LINUX_ONLY("sigrok-cli, which reads the dump back, is a Linux program");
     test::ScratchDir dir;
     const std::string vcd = dir.File("out.vcd");
     StartWithDump(GetParam().path, GetParam().kind, vcd);

@@ -1,0 +1,45 @@
+// A fixed set of threads for the readers and the dump: started once for a
+// whole file, they run one batch of tasks at a time while the caller reads
+// or writes on.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vpg {
+
+class WorkerPool {
+public:
+    // Up to `threads` workers; fewer when the system gives no more.
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    unsigned Size() const { return static_cast<unsigned>(workers_.size()); }
+    // Runs task(0) to task(count - 1) on the workers and returns at once;
+    // without workers, runs them here. `task` lives until Wait and throws
+    // nothing.
+    void Start(std::size_t count, const std::function<void(std::size_t)>& task);
+    // Returns once every task of the last Start has run.
+    void Wait();
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a batch to run, or the end
+    std::condition_variable done_;  // the batch has run
+    const std::function<void(std::size_t)>* task_ = nullptr;
+    std::size_t next_ = 0;     // the next task to hand out
+    std::size_t count_ = 0;    // tasks in the batch
+    std::size_t running_ = 0;  // tasks handed out and not yet done
+    bool stopping_ = false;
+    std::vector<std::jthread> workers_;  // last, so that they stop before the rest goes
+};
+
+}  // namespace vpg

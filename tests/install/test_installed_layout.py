@@ -50,6 +50,8 @@ def messages_of_the_program():
             code = source.read()
         texts += re.findall(r'\{-?\w+, "([^"]+)", MB_', code)
         texts += re.findall(r'MessageBox\(\(?"([^"]+)"', code)
+        # The help failure's first line, which the box follows with the page's place.
+        texts += re.findall(r'std::string text = "([^"]+)"', code)
     return texts
 
 

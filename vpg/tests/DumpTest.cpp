@@ -232,8 +232,9 @@ TEST(DumpTest, TheDefaultDumpMakesItsFolderAndReplacesTheLastOne)
     test::ScratchDir dir;
     const std::string input = dir.File("in.kxv");
     const std::string state = dir.File("state");
+    const char* stateVariable = test::kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
     const SettingsOrError read = ReadSettings([&](const char* name) -> const char* {
-        return std::string(name) == "XDG_STATE_HOME" ? state.c_str() : nullptr;
+        return std::string(name) == stateVariable ? state.c_str() : nullptr;
     });
     ASSERT_TRUE(read.settings);
     VirtualDevice device;
@@ -245,12 +246,15 @@ TEST(DumpTest, TheDefaultDumpMakesItsFolderAndReplacesTheLastOne)
         EXPECT_NE(dump.find("\n#" + std::to_string(vectors) + "\n"), std::string::npos) << dump;
     }
     EXPECT_EQ(Names(state + "/qiro"), std::set<std::string>{"output.vcd"});
-    for (const std::string& folder : {state, state + "/qiro"})
-        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    if (!test::kOnWindows) {
+        for (const std::string& folder : {state, state + "/qiro"})
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    }
 }
 
 TEST(DumpTest, ADefaultDumpWhoseFolderCannotBeMadeFailsTheStart)
 {
+    VPG_LINUX_ONLY("the system's reason in its POSIX words");
     test::ScratchDir dir;
     const std::string input = dir.File("in.kxv");
     const std::string state = dir.File("state");  // a file, not a folder

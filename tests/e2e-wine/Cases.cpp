@@ -110,6 +110,7 @@ void ExpectMessage(QiroRun& run, const std::string& text, const std::string& tit
     const Box box = run.WaitForBox();
     CheckBox(box, title, text, {IDOK}, false);
     run.Answer(box, IDOK);
+    run.Settle();
 }
 
 const std::vector<std::string> kGetHardware = {"ukxInitEx 0 0", "ukxGetStatus", "kxInterfaceName 0 0 0 64"};

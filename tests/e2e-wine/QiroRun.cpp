@@ -69,7 +69,7 @@ bool IsMessageBox(HWND window)
 void SendInputs(std::vector<INPUT> inputs)
 {
     Check(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size(),
-          "SendInput took not every event");
+          "SendInput did not take every event");
 }
 
 INPUT KeyInput(WORD key, bool up)

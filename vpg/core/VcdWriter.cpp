@@ -302,19 +302,27 @@ private:
     std::vector<std::uint64_t> byteMasks_;  // for each byte and value, its wires
 };
 
+// The dump's text on its way to the file. Writes end at whole multiples of
+// kAlignBytes into the file, so that the file system fills whole pages of
+// its cache and never first clears a page a write covers only in part.
 class Output {
 public:
-    explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
-    // Text formatted elsewhere, written as it stands.
+    explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + kAlignBytes); }
+    // Text formatted elsewhere: a large one is written where it stands,
+    // the part before the next aligned end through this buffer.
     void Write(const char* s, std::size_t n)
     {
-        constexpr std::size_t kCopiedBytes = 64 * 1024;
-        if (n < kCopiedBytes) {
+        const std::size_t head = (kAlignBytes - (written_ + text_.size()) % kAlignBytes) % kAlignBytes;
+        if (n < head + kAlignBytes) {
             Add(s, n);
             return;
         }
-        Flush();
-        file_.Write(s, n);
+        text_.append(s, head);
+        Flush(true);
+        const std::size_t middle = (n - head) / kAlignBytes * kAlignBytes;
+        file_.Write(s + head, middle);
+        written_ += middle;
+        text_.append(s + head + middle, n - head - middle);
     }
     Output& operator<<(const std::string& s) { return Add(s.data(), s.size()); }
     Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
@@ -327,23 +335,31 @@ public:
         const std::size_t count = Decimal(n, digits);
         return Add(digits, count);
     }
-    void Finish() { Flush(); }
+    void Finish() { Flush(true); }
 
 private:
+    static constexpr std::size_t kAlignBytes = 64 * 1024;
+
     Output& Add(const char* s, std::size_t n)
     {
         text_.append(s, n);
         if (text_.size() >= kFlushBytes)
-            Flush();
+            Flush(false);
         return *this;
     }
-    void Flush()
+    // Writes what the buffer holds: all of it, or up to an aligned end.
+    void Flush(bool all)
     {
-        file_.Write(text_.data(), text_.size());
-        text_.clear();
+        std::size_t n = text_.size();
+        if (!all)
+            n -= (written_ + n) % kAlignBytes;
+        file_.Write(text_.data(), n);
+        written_ += n;
+        text_.erase(0, n);
     }
     DumpFile& file_;
     std::string text_;
+    std::uint64_t written_ = 0;  // bytes gone to the file
 };
 
 // Formats the changes in stretches, a batch of them on the workers while

@@ -19,9 +19,12 @@
 #include "DialogHarness.h"
 #include "FakeRuntime.h"
 #include "QiroDlg.h"
+#include "TableCases.h"
 #include "WindowTestSupport.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 using Names = std::vector<std::string>;
 using Setup = std::function<void(CQiroDlg&)>;
@@ -35,17 +38,6 @@ void Unavailable(CQiroDlg& dlg)
     dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
 }
 
-void Ready(CQiroDlg& dlg)
-{
-    Click(dlg, IDC_GET_HARDWARE);
-}
-
-void Running(CQiroDlg& dlg)
-{
-    Ready(dlg);
-    SetText(dlg, IDC_FILE_NAME, "/tmp/wave.kxw");
-    Click(dlg, IDC_START);
-}
 
 // Runs the window on the fake runtime: `setup` brings the panel into a
 // state, then the runtime's log is cleared and `body` runs.
@@ -68,11 +60,6 @@ struct EndingCase {
     int result;    // what DoModal returns
     Names calls;   // what the runtime was asked on the way
 };
-
-void PrintTo(const EndingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class DialogEnds : public testing::TestWithParam<EndingCase> {};
 
@@ -120,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Press(d, Qt::Key_Return);
                    },
                    IDOK, kGetHardwareCalls}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Enter and Space on an enabled push button: its click -------------------
 
@@ -131,11 +118,6 @@ struct ButtonKeyCase {
     Qt::Key key;
     Names calls;
 };
-
-void PrintTo(const ButtonKeyCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ButtonKey : public testing::TestWithParam<ButtonKeyCase> {};
 
@@ -159,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKey,
     testing::Values(ButtonKeyCase{"EnterOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Return, kGetHardwareCalls},
                     ButtonKeyCase{"SpaceOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Space, kGetHardwareCalls},
-                    ButtonKeyCase{"EnterOnStart", Ready, IDC_START, Qt::Key_Return,
+                    ButtonKeyCase{"EnterOnStart", BringToReady, IDC_START, Qt::Key_Return,
                                   {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"}},
-                    ButtonKeyCase{"EnterOnStop", Running, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
-                    ButtonKeyCase{"EnterOnShutdown", Ready, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    ButtonKeyCase{"EnterOnStop", BringToRunning, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
+                    ButtonKeyCase{"EnterOnShutdown", BringToReady, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
+    CaseName());
 
 // --- Tab order: template order, disabled buttons skipped --------------------
 
@@ -173,11 +155,6 @@ struct TabCase {
     Qt::KeyboardModifiers modifiers;  // Shift: backwards
     std::vector<int> order;           // from Model Name round to it again
 };
-
-void PrintTo(const TabCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class TabOrder : public testing::TestWithParam<TabCase> {};
 
@@ -211,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"NoDeviceBackwards", NoDevice, Qt::ShiftModifier,
                 {IDC_MODEL_NAME, IDC_BROWSE, IDC_GET_HARDWARE, IDC_FILE_NAME, IDC_MODEL_NAME}},
         TabCase{"Unavailable", Unavailable, Qt::NoModifier, {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"Ready", Ready, Qt::NoModifier,
+        TabCase{"Ready", BringToReady, Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"Running", Running, Qt::NoModifier,
+        TabCase{"Running", BringToRunning, Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_STOP, IDC_SHUTDOWN, IDC_MODEL_NAME}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Edit fields take text of any length -------------------------------------
 

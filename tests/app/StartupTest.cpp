@@ -1,7 +1,7 @@
-// The operator window as it opens: the program's start-up,
-// the panel's first configuration, the window, its pictures, and the
-// minimised icon's arithmetic. The complete recording runtime sits beside
-// the test program, so the window binds it and shows no box.
+// The operator window as it opens: the program's start-up, the panel's
+// first configuration, the window, its pictures, the message map at work
+// and the minimised icon's arithmetic. The complete recording runtime sits
+// beside the test program, so the window binds it and shows no box.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,16 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ControlIds.h"
 #include "DialogHarness.h"
 #include "DialogUnits.h"
+#include "FakeRuntime.h"
 #include "QiroApp.h"
 #include "QiroDlg.h"
 #include "Resource.h"
+#include "TableCases.h"
 #include "WindowTestSupport.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 // Runs InitInstance; once the operator window shows, records what the
 // application then holds as its main window and ends the dialog.
@@ -114,35 +121,66 @@ TEST(QiroDlgStartup, WindowIsCaptionedFixedSizeWithoutMinMaxAndCentredInTheAvail
     });
 }
 
-// Each map holds its entries in the order the window relies on, on its base's map.
-struct EntryKey {
-    UINT message, id;
-    bool operator==(const EntryKey&) const = default;
+// The message map at work: each message reaches its handler, seen by what
+// the handler does. Enter, Esc, the close box and F1 go through the maps in
+// KeysTest.cpp, painting in QiroDlgPaint below.
+struct MessageCase {
+    const char* name;
+    std::function<void(CWnd&)> setup;
+    UINT message;
+    WPARAM wParam;
+    std::vector<std::string> calls;  // what the handler asked of the runtime
+    std::vector<std::string> dialogs;  // the dialogs it opened over the window
 };
 
-void PrintTo(const EntryKey& key, std::ostream* out)
+class QiroDlgMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(QiroDlgMessage, ReachesItsHandler)
 {
-    *out << "{" << key.message << ", " << key.id << "}";
+    const MessageCase& c = GetParam();
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    OtherDialogCloser others(dlg);
+    FakeRuntime fake;
+    RunModal(dlg, [&] {
+        fake.Install();
+        c.setup(dlg);
+        fake.Clear();
+        SetText(dlg, IDC_FILE_NAME, kStartedFile);
+        dlg.SendMessage(c.message, c.wParam);
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
+    });
+    EXPECT_EQ(fake.CallNames(), c.calls);
+    EXPECT_EQ(others.closed, c.dialogs);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
-std::vector<EntryKey> KeysOf(const MessageMap& map)
+void NoDevice(CWnd&) {}
+
+WPARAM ClickOf(int id)
 {
-    std::vector<EntryKey> keys;
-    for (std::size_t i = 0; i < map.count; ++i)
-        keys.push_back({map.entries[i].message, map.entries[i].id});
-    return keys;
+    return MAKEWPARAM(id, BN_CLICKED);
 }
 
-TEST(MessageMaps, HoldTheirEntriesInOrderOnTheirBasesMaps)
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, QiroDlgMessage,
+    testing::Values(
+        MessageCase{"GetHardware", NoDevice, WM_COMMAND, ClickOf(IDC_GET_HARDWARE),
+                    {"ukxInitEx", "ukxGetStatus", "kxInterfaceName"}, {}},
+        MessageCase{"Start", BringToReady, WM_COMMAND, ClickOf(IDC_START), {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"},
+                    {}},
+        MessageCase{"Stop", BringToRunning, WM_COMMAND, ClickOf(IDC_STOP), {"ukxStop"}, {}},
+        MessageCase{"Shutdown", BringToReady, WM_COMMAND, ClickOf(IDC_SHUTDOWN), {"ukxStop", "ukxShutdown"}, {}},
+        MessageCase{"Browse", NoDevice, WM_COMMAND, ClickOf(IDC_BROWSE), {}, {"QFileDialog"}}),
+    CaseName());
+
+// Dragged while minimised, the window shows its own icon.
+TEST(QiroDlgDragIcon, IsTheWindowsIcon)
 {
-    EXPECT_EQ(CQiroDlg::messageMap.base, &CDialog::messageMap);
-    EXPECT_EQ(KeysOf(CQiroDlg::messageMap),
-              (std::vector<EntryKey>{{WM_PAINT, 0}, {WM_QUERYDRAGICON, 0}, {WM_COMMAND, IDC_GET_HARDWARE},
-                                     {WM_COMMAND, IDC_START}, {WM_COMMAND, IDC_STOP}, {WM_COMMAND, IDC_SHUTDOWN},
-                                     {WM_COMMAND, IDC_BROWSE}, {WM_CLOSE, 0}}));
-    EXPECT_EQ(KeysOf(CDialog::messageMap), (std::vector<EntryKey>{{WM_COMMAND, IDOK}, {WM_COMMAND, IDCANCEL}}));
-    EXPECT_EQ(CQiroApp::messageMap.base, &CWinApp::messageMap);
-    EXPECT_EQ(KeysOf(CQiroApp::messageMap), (std::vector<EntryKey>{{WM_COMMAND, ID_HELP}}));
+    CQiroDlg dlg;
+    RunModal(dlg, [&] {
+        EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(LoadIconA(IDI_QIRO)));
+    });
 }
 
 // A picture takes its bitmap's size and keeps only its top-left corner from
@@ -155,11 +193,6 @@ struct PictureCase {
     int x, y;   // the template's corner, dialog units
     QSize pixels;
 };
-
-void PrintTo(const PictureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class QiroDlgPicture : public testing::TestWithParam<PictureCase> {};
 
@@ -191,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Template, QiroDlgPicture,
                                          PictureCase{"GreyLamp", 1, IDC_LAMP_IDLE, IDB_LAMP_GREY, 218, 22, {16, 16}},
                                          PictureCase{"GreenLamp", 2, IDC_LAMP_READY, IDB_LAMP_GREEN, 218, 22, {16, 16}},
                                          PictureCase{"RedLamp", 3, IDC_LAMP_RUN, IDB_LAMP_RED, 218, 22, {16, 16}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Where the minimised window draws its icon: (width - icon + 1) / 2,
 // truncated toward zero.

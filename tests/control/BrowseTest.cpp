@@ -13,7 +13,7 @@
 
 namespace {
 
-using ::PrintTo;  // so that the cases here print as their names
+using ::PrintTo;  // the cases here print as their names
 
 // Cancels every file dialog as soon as it runs, noting how it opened. It
 // changes the filter and the name box first, so that a dialog that kept
@@ -100,7 +100,7 @@ TEST_P(Browse, CancelledTwice)
     using Opening = FileDialogCanceller::Opening;
     const Opening fresh{true, true, "*.kxw;*.kxv"};
     EXPECT_EQ(canceller.openings, (c.offered ? std::vector{fresh, fresh} : std::vector<Opening>{}));
-    EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
+    EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
 }
 
 const BrowseCase kBrowses[] = {
@@ -111,6 +111,6 @@ const BrowseCase kBrowses[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Browse, testing::ValuesIn(kBrowses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

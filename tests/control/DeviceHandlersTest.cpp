@@ -11,7 +11,7 @@
 
 namespace {
 
-using ::PrintTo;  // so that the cases here print as their names
+using ::PrintTo;  // the cases here print as their names
 
 // What the operator typed into Model Name before the action.
 const std::string kTyped = "typed by the operator";
@@ -47,7 +47,7 @@ TEST_P(Transition, CallsBoxesAndPanel)
     const TransitionCase& c = GetParam();
     // The calls made by the time each box opened.
     std::vector<std::vector<RuntimeCall>> callsAtBox;
-    answerer->whileOpen = [&](const BoxRecord&) { callsAtBox.push_back(fake.calls); };
+    answerer.whileOpen = [&](const BoxRecord&) { callsAtBox.push_back(fake.calls); };
 
     Open([&] {
         if (c.from == From::Ready || c.from == From::AfterShutdown) {
@@ -67,7 +67,7 @@ TEST_P(Transition, CallsBoxesAndPanel)
         Click(dlg, c.button);
 
         EXPECT_EQ(fake.calls, c.calls);
-        EXPECT_EQ(answerer->boxes, c.boxes);
+        EXPECT_EQ(answerer.boxes, c.boxes);
         EXPECT_EQ(ViewOf(dlg), c.after);
     });
     // Every box opens only after all the calls of its action.
@@ -90,7 +90,7 @@ const TransitionCase kTransitions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Transition, testing::ValuesIn(kTransitions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // One status word and what kxInterfaceName leaves in the name buffer.
 struct DetectionCase {
@@ -115,11 +115,11 @@ TEST_P(Detection, StatusWordAndNameBuffer)
         EXPECT_EQ(modelName->text(), c.shown);
         if (c.device) {
             EXPECT_EQ(fake.calls, (std::vector{kInit, kStatus, InterfaceName(*c.device)}));
-            EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
+            EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
             EXPECT_EQ(ViewOf(dlg), ReadyView(TextOf(dlg, IDC_MODEL_NAME)));
         } else {
             EXPECT_EQ(fake.calls, (std::vector{kInit, kStatus, kShutdown}));
-            EXPECT_EQ(answerer->boxes, std::vector{OkBox("No Hardware!")});
+            EXPECT_EQ(answerer.boxes, std::vector{OkBox("No Hardware!")});
             EXPECT_EQ(ViewOf(dlg), NoDeviceView());
         }
     });
@@ -149,7 +149,7 @@ const DetectionCase kDetections[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Detection, testing::ValuesIn(kDetections),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Closing the window ends the program as it is: running output is neither
 // stopped nor shut down.
@@ -171,7 +171,7 @@ TEST_P(Closing, WhileRunningCallsNothing)
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(fake.calls, std::vector<RuntimeCall>{});
-    EXPECT_EQ(answerer->boxes, std::vector<BoxRecord>{});
+    EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
 }
 
 void PressKey(QWidget* widget, Qt::Key key)
@@ -192,6 +192,6 @@ const ClosingCase kClosings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Closing, testing::ValuesIn(kClosings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -1,27 +1,8 @@
 #include "PanelFixture.h"
 
-#include <filesystem>
-
 #include "ControlIds.h"
 #include "PanelStates.h"
-
-namespace {
-
-std::string ProgramName()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").stem().string();
-}
-
-// Long paths are shown by their length and ends only.
-std::string Abbreviated(const std::string& text)
-{
-    if (text.size() <= 80)
-        return text;
-    return text.substr(0, 30) + "...(" + std::to_string(text.size()) + " bytes)..." +
-           text.substr(text.size() - 30);
-}
-
-}  // namespace
+#include "Quoted.h"
 
 static PanelView ViewOfState(PanelState state, const std::string& modelName)
 {
@@ -84,7 +65,7 @@ void PrintTo(const RuntimeCall& call, std::ostream* os)
         *os << (i ? ", " : "") << call.args[i];
     *os << ')';
     if (call.name == "ukxStart") {
-        *os << " path '" << Abbreviated(call.path) << "' params "
+        *os << " path " << Quoted(call.path) << " params "
             << (call.params == ExpectedStartParams() ? "as expected" : "DIFFERENT");
     }
 }
@@ -104,17 +85,15 @@ int PanelTest::Open(const std::function<void()>& body)
 
 void PanelTest::ReachReady()
 {
-    Click(dlg, IDC_GET_HARDWARE);
+    BringToReady(dlg);
     ASSERT_EQ(ViewOf(dlg), ReadyView(kFakeModel));
     fake.Clear();
 }
 
 void PanelTest::ReachRunning()
 {
-    ASSERT_NO_FATAL_FAILURE(ReachReady());
-    SetText(dlg, IDC_FILE_NAME, kStartedFile);
     fake.script.startResult = 0;
-    Click(dlg, IDC_START);
+    BringToRunning(dlg);
     ASSERT_EQ(ViewOf(dlg), RunningView(kFakeModel));
     fake.Clear();
 }

@@ -13,6 +13,7 @@
 #include "DialogHarness.h"
 #include "FakeRuntime.h"
 #include "QiroDlg.h"
+#include "TableCases.h"
 
 // The model name the fake reports by default.
 inline const std::string kFakeModel = "KX-1000";
@@ -34,15 +35,6 @@ void PrintTo(const PanelView& view, std::ostream* os);
 void PrintTo(const RuntimeCall& call, std::ostream* os);
 void PrintTo(const QString& text, std::ostream* os);
 
-// Cases of a table print as their names.
-template <class Case>
-concept NamedCase = requires(const Case& c) { c.name; };
-template <NamedCase Case>
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class PanelTest : public testing::Test {
 protected:
     // Opens the window, points its binding at `fake` and runs `body`;
@@ -53,11 +45,8 @@ protected:
     // On through a Start of kStartedFile answered 0; empties the log.
     void ReachRunning();
 
-    static constexpr const char* kStartedFile = "/waves/a.kxw";
-
-    // Answers every box with its escape button unless told otherwise; a
-    // test that dismisses boxes another way resets it.
-    std::optional<BoxAnswerer> answerer{std::in_place};
+    // Answers every box with its escape button unless told otherwise.
+    BoxAnswerer answerer;
     CQiroDlg dlg;
     FakeRuntime fake;
 };

@@ -2,11 +2,9 @@
 // codes around them, and the file names Start accepts and refuses.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <climits>
 #include <cstring>
@@ -17,55 +15,27 @@
 
 namespace {
 
-using ::PrintTo;  // so that the cases here print as their names
+using ::PrintTo;  // the cases here print as their names
 
 // How the operator answers the box of a Start. Default: the box's escape
 // button, which is OK where OK is the only one.
 enum class Answer { Default, Yes, No, EscKey, CloseBox };
 
-// Dismisses every box without a button, as the keyboard and the window's
-// close box do: BoxAnswerer only clicks buttons.
-class BoxCloser : public QObject {
-public:
-    explicit BoxCloser(Answer way) : m_way(way) { qApp->installEventFilter(this); }
-    ~BoxCloser() override { qApp->removeEventFilter(this); }
-
-    std::vector<BoxRecord> boxes;
-    std::function<void()> whileOpen;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(watched))
-                QTimer::singleShot(0, box, [this, box] { Dismiss(box); });
-        }
-        return false;
+// Dismisses a box without a button, as the keyboard and the window's close
+// box do.
+void Dismiss(QMessageBox* box, Answer way)
+{
+    if (way == Answer::EscKey) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+    } else {
+        box->close();
     }
-
-private:
-    void Dismiss(QMessageBox* box)
-    {
-        BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {}};
-        for (QAbstractButton* button : box->buttons())
-            record.buttons.push_back(button->text().remove(u'&').toStdString());
-        boxes.push_back(record);
-        if (whileOpen)
-            whileOpen();
-        if (m_way == Answer::EscKey) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &press);
-        } else {
-            box->close();
-        }
-        if (box->isVisible()) {
-            ADD_FAILURE() << "the box stayed open";
-            box->done(0);
-        }
+    if (box->isVisible()) {
+        ADD_FAILURE() << "the box stayed open";
+        box->done(0);
     }
-
-    Answer m_way;
-};
+}
 
 enum class Outcome { Running, Ready, ReadyAfterStop };
 
@@ -82,20 +52,14 @@ class StartOutcome : public PanelTest, public testing::WithParamInterface<Result
 TEST_P(StartOutcome, BoxCallsAndPanel)
 {
     const ResultCase& c = GetParam();
-    std::optional<BoxCloser> closer;
     std::vector<std::vector<int>> lampsWhileOpen;
-    const auto seeLamps = [&] { lampsWhileOpen.push_back(ViewOf(dlg).visibleLamps); };
-    if (c.answer == Answer::EscKey || c.answer == Answer::CloseBox) {
-        answerer.reset();
-        closer.emplace(c.answer);
-        closer->whileOpen = seeLamps;
-    } else {
-        answerer->whileOpen = [&](const BoxRecord&) { seeLamps(); };
-        if (c.answer == Answer::Yes)
-            answerer->Queue(QMessageBox::Yes);
-        if (c.answer == Answer::No)
-            answerer->Queue(QMessageBox::No);
-    }
+    answerer.whileOpen = [&](const BoxRecord&) { lampsWhileOpen.push_back(ViewOf(dlg).visibleLamps); };
+    if (c.answer == Answer::EscKey || c.answer == Answer::CloseBox)
+        answerer.answer = [way = c.answer](QMessageBox* box) { Dismiss(box, way); };
+    if (c.answer == Answer::Yes)
+        answerer.Queue(QMessageBox::Yes);
+    if (c.answer == Answer::No)
+        answerer.Queue(QMessageBox::No);
 
     Open([&] {
         ASSERT_NO_FATAL_FAILURE(ReachReady());
@@ -109,8 +73,7 @@ TEST_P(StartOutcome, BoxCallsAndPanel)
         EXPECT_EQ(fake.calls, calls);
         EXPECT_EQ(ViewOf(dlg), c.outcome == Outcome::Running ? RunningView(kFakeModel) : ReadyView(kFakeModel));
     });
-    const std::vector<BoxRecord>& boxes = closer ? closer->boxes : answerer->boxes;
-    EXPECT_EQ(boxes, c.box ? std::vector{*c.box} : std::vector<BoxRecord>{});
+    EXPECT_EQ(answerer.boxes, c.box ? std::vector{*c.box} : std::vector<BoxRecord>{});
     for (const std::vector<int>& lamps : lampsWhileOpen)
         EXPECT_EQ(lamps, std::vector{IDC_LAMP_READY});
 }
@@ -156,7 +119,7 @@ const ResultCase kResults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, StartOutcome, testing::ValuesIn(kResults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The runtime may write over the block it is given; every Start must fill
 // it afresh rather than pass on what the last call left there.
@@ -200,7 +163,7 @@ TEST_P(StartFileName, KindAndPath)
                 boxes.push_back(OkBox("Unknown file type!"));
             }
             EXPECT_EQ(fake.calls, calls) << "press " << press + 1;
-            EXPECT_EQ(answerer->boxes, boxes) << "press " << press + 1;
+            EXPECT_EQ(answerer.boxes, boxes) << "press " << press + 1;
             EXPECT_EQ(ViewOf(dlg), ReadyView(kFakeModel)) << "press " << press + 1;
         }
         EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FILE_NAME)->GetSafeHwnd())->text(),
@@ -226,6 +189,6 @@ const FileNameCase kFileNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, StartFileName, testing::ValuesIn(kFileNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "DialogHarness.h"
 #include "FakeRuntime.h"
 #include "PanelModel.h"
+#include "Quoted.h"
 #include "QiroDlg.h"
 #include "Walk.h"
 
@@ -56,12 +57,6 @@ std::vector<std::uint32_t> Seeds()
     for (std::uint32_t seed = 1; seed <= (RuntimeBesideProgram() ? kWalks : kWalksWithoutRuntime); ++seed)
         seeds.push_back(seed);
     return seeds;
-}
-
-// Every box's title: the program file's name without its extension.
-std::string ProgramName()
-{
-    return ProgramFile().stem().string();
 }
 
 bool IsWaveformName(const QString& name)
@@ -111,20 +106,6 @@ private:
 
     QString m_folder;
 };
-
-std::string Quoted(const std::string& bytes)
-{
-    std::ostringstream text;
-    text << '"';
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F)
-            text << c;
-        else
-            text << "\\x" << std::hex << std::uppercase << int{c} << std::dec;
-    }
-    text << '"';
-    return text.str();
-}
 
 std::string Describe(const RuntimeCall& call)
 {

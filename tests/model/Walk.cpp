@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 
+#include "Quoted.h"
+
 namespace {
 
 const std::string kLongName = "/data/" + std::string(600, 'w') + ".kxw";
@@ -156,28 +158,6 @@ private:
 
     std::mt19937 m_random;
 };
-
-// The bytes in C notation; a long text by its ends and its length.
-std::string Quoted(const std::string& bytes)
-{
-    if (bytes.size() > 100)
-        return Quoted(bytes.substr(0, 20)) + " ... " + Quoted(bytes.substr(bytes.size() - 20)) + " (" +
-               std::to_string(bytes.size()) + " bytes)";
-    std::string text = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            text += escaped;
-        }
-    }
-    return text + "\"";
-}
 
 }  // namespace
 

@@ -24,8 +24,11 @@
 
 #include "CFileDialog.h"
 #include "CWinApp.h"
+#include "TableCases.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 constexpr const char* kInitialName = "*.kxw;*.kxv";
 constexpr const char* kFilter = "KX Waveform Files(*.kxw;*.kxv)|*.kxw;*.kxv|All Files(*.*)|*.*||";
@@ -197,11 +200,6 @@ private:
     QTimer m_timer;
 };
 
-class TestApp : public CWinApp {
-public:
-    BOOL InitInstance() override { return FALSE; }
-};
-
 struct Case {
     const char* name;
     // Steps of an earlier DoModal of the same object, if any; it must choose.
@@ -215,11 +213,6 @@ struct Case {
     // What the list shows when the dialog opens.
     Names opening = kWaveforms;
 };
-
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const Case kCases[] = {
     {"Cancel", {}, {Cancel()}, IDCANCEL, nullptr},
@@ -262,12 +255,12 @@ protected:
         return result;
     }
 
-    void SetUp() override { m_app.m_pMainWnd = &m_main; }
+    void SetUp() override { AfxGetApp()->m_pMainWnd = &m_main; }
+    void TearDown() override { AfxGetApp()->m_pMainWnd = nullptr; }
 
     static QTemporaryDir* s_folder;
     QWidget m_window;
     CWnd m_main{&m_window};
-    TestApp m_app;
 };
 
 QTemporaryDir* FileDialogTest::s_folder = nullptr;
@@ -288,13 +281,6 @@ TEST_P(FileDialogTest, ResultFollowsHowTheDialogClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Closings, FileDialogTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         CaseName());
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

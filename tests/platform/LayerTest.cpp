@@ -19,9 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "DialogHarness.h"
 #include "Platform.h"
+#include "TableCases.h"
 
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
@@ -128,48 +132,6 @@ TEST(DialogUnitsTable, DiffersFromQtsAverageCharWidthForSomeFont)
 
 // --- Message boxes -----------------------------------------------------------
 
-struct BoxSeen {
-    std::string title;
-    std::string text;
-    std::vector<std::string> buttons;
-    QMessageBox::Icon icon;
-    bool ownedByWindow;
-    bool modal;
-};
-
-// Answers the next message box with `answer`, once the box's loop runs.
-class BoxPlayer : public QObject {
-public:
-    BoxPlayer(CWnd& owner, std::function<void(QMessageBox*)> answer) : m_owner(owner), m_answer(std::move(answer))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~BoxPlayer() override { qApp->removeEventFilter(this); }
-
-    std::vector<BoxSeen> seen;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box == nullptr || event->type() != QEvent::Show)
-            return false;
-        QTimer::singleShot(0, box, [this, box] {
-            BoxSeen record{box->windowTitle().toStdString(), box->text().toStdString(), {}, box->icon(),
-                           box->parentWidget() == m_owner.GetSafeHwnd(), box->isModal()};
-            for (QAbstractButton* button : box->buttons())
-                record.buttons.push_back(button->text().remove(u'&').toStdString());
-            seen.push_back(record);
-            m_answer(box);
-        });
-        return false;
-    }
-
-private:
-    CWnd& m_owner;
-    std::function<void(QMessageBox*)> m_answer;
-};
-
 std::function<void(QMessageBox*)> ClickButton(QMessageBox::StandardButton which)
 {
     return [which](QMessageBox* box) { box->button(which)->click(); };
@@ -194,29 +156,29 @@ struct BoxCase {
     QMessageBox::Icon icon;
 };
 
-void PrintTo(const BoxCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class MessageBoxType : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxType, HasItsButtonsAndIconAndTheProgramsNameAsTitle)
 {
     const BoxCase& c = GetParam();
     CDialog dialog(1);
-    BoxPlayer player(dialog, c.answer);
+    BoxAnswerer player;
+    player.answer = c.answer;
     int result = 0;
-    RunShown(dialog, [&] { result = dialog.MessageBox("Something to say.", nullptr, c.type); });
+    const QWidget* window = nullptr;
+    RunShown(dialog, [&] {
+        window = dialog.GetSafeHwnd();
+        result = dialog.MessageBox("Something to say.", nullptr, c.type);
+    });
 
     EXPECT_EQ(result, c.result);
-    ASSERT_EQ(player.seen.size(), 1u);
-    const BoxSeen& box = player.seen.front();
+    ASSERT_EQ(player.boxes.size(), 1u);
+    const BoxRecord& box = player.boxes.front();
     EXPECT_EQ(box.title, "LayerTest");
     EXPECT_EQ(box.text, "Something to say.");
     EXPECT_EQ(box.buttons, c.buttons);
     EXPECT_EQ(box.icon, c.icon);
-    EXPECT_TRUE(box.ownedByWindow);
+    EXPECT_EQ(box.owner, window);
     EXPECT_TRUE(box.modal);
 }
 
@@ -234,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxCase{"YesNoClosed", MB_YESNO, CloseBox, IDNO, Buttons{"Yes", "No"}, QMessageBox::NoIcon},
                     BoxCase{"Error", MB_OK | MB_ICONERROR, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"},
                             QMessageBox::Critical}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ApplicationName, IsTheProgramFilesNameWithoutFolderAndLastExtension)
 {
@@ -303,11 +265,6 @@ struct DispatchCase {
     LRESULT result;
 };
 
-void PrintTo(const DispatchCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class MessageMapDispatch : public testing::TestWithParam<DispatchCase> {};
 
 TEST_P(MessageMapDispatch, TriesTheDerivedMapFirstThenTheBase)
@@ -344,6 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"HandlerWithAResult", true, WM_QUERYDRAGICON, 0, true, {"Derived::OnQueryDragIcon"},
                      kDragIconResult},
         DispatchCase{"MessageNoMapTakes", true, WM_SETICON, 0, false, {}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "ControlIds.h"
 
 BoxAnswerer::BoxAnswerer()
@@ -23,20 +25,25 @@ bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show) {
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             // Answer from the box's own loop, once it is running.
-            QTimer::singleShot(0, box, [this, box] { Answer(box); });
+            QTimer::singleShot(0, box, [this, box] { Record(box); });
         }
     }
     return false;
 }
 
-void BoxAnswerer::Answer(QMessageBox* box)
+void BoxAnswerer::Record(QMessageBox* box)
 {
-    BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {}};
+    BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {},
+                     box->parentWidget(), box->isModal()};
     for (QAbstractButton* button : box->buttons())
         record.buttons.push_back(button->text().remove(u'&').toStdString());
     boxes.push_back(record);
     if (whileOpen)
         whileOpen(record);
+    if (answer) {
+        answer(box);
+        return;
+    }
 
     QAbstractButton* button = nullptr;
     if (!m_answers.empty()) {
@@ -89,9 +96,26 @@ int RunModal(CDialog& dialog, const std::function<void()>& body)
     return dialog.DoModal();
 }
 
+std::string ProgramName()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").stem().string();
+}
+
 void Click(CWnd& dialog, int id)
 {
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id)->GetSafeHwnd())->click();
+}
+
+void BringToReady(CWnd& dialog)
+{
+    Click(dialog, IDC_GET_HARDWARE);
+}
+
+void BringToRunning(CWnd& dialog)
+{
+    BringToReady(dialog);
+    SetText(dialog, IDC_FILE_NAME, kStartedFile);
+    Click(dialog, IDC_START);
 }
 
 bool IsEnabled(CWnd& dialog, int id)

@@ -16,10 +16,13 @@ struct BoxRecord {
     std::string text;
     QMessageBox::Icon icon;
     std::vector<std::string> buttons;  // in the box's order
+    const QWidget* owner = nullptr;    // the window the box belongs to
+    bool modal = false;
 };
 
-// Watches for message boxes; records each and answers it with the next
-// queued button, or with its escape button when none is queued.
+// Watches for message boxes; records each once its own loop runs and
+// answers it: by `answer` when one is set, else with the next queued
+// button, or with its escape button when none is queued.
 class BoxAnswerer : public QObject {
 public:
     BoxAnswerer();
@@ -28,6 +31,8 @@ public:
     void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
     // Runs while a box is open, before it is answered.
     std::function<void(const BoxRecord&)> whileOpen;
+    // Answers in a way of its own: a key, the close box.
+    std::function<void(QMessageBox*)> answer;
 
     std::vector<BoxRecord> boxes;
 
@@ -35,7 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Answer(QMessageBox* box);
+    void Record(QMessageBox* box);
     std::deque<QMessageBox::StandardButton> m_answers;
 };
 
@@ -44,8 +49,18 @@ private:
 // what DoModal returned.
 int RunModal(CDialog& dialog, const std::function<void()>& body);
 
+// Every box's title: the program file's name without its extension.
+std::string ProgramName();
+
 // A click on button `id`, as the mouse gives it; nothing when disabled.
 void Click(CWnd& dialog, int id);
+
+// The operator window brought from NoDevice to Ready by Get Hardware, and
+// on to Running by a Start of kStartedFile, on a runtime that answers yes
+// (the fake runtime's first script).
+inline constexpr const char* kStartedFile = "/waves/a.kxw";
+void BringToReady(CWnd& dialog);
+void BringToRunning(CWnd& dialog);
 
 bool IsEnabled(CWnd& dialog, int id);
 bool IsShown(CWnd& dialog, int id);

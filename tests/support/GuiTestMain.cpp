@@ -1,8 +1,13 @@
-// The main of the GUI tests: a Qt application (offscreen, from the test's
-// environment) and an application object for the window layer.
+// The main of the GUI tests: a Qt application (offscreen, unless the test's
+// environment asks for a display) and an application object for the layer,
+// unless the program under test brings its own (the operator window's tests
+// run with the program's CQiroApp, so that commands the window passes on,
+// F1's ID_HELP, reach the program's message map).
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "CWinApp.h"
 
@@ -18,10 +23,11 @@ public:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    // Windows open offscreen unless a test run asks for a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    TestApp app;
+    std::optional<TestApp> app;
+    if (AfxGetApp() == nullptr)
+        app.emplace();
     return RUN_ALL_TESTS();
 }

@@ -16,9 +16,12 @@
 #include "Device.h"
 #include "KxRun.h"
 #include "TestFiles.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 namespace fs = std::filesystem;
 
@@ -71,11 +74,6 @@ bool MakeFifo(const std::string& path)
 #else
     return mkfifo(path.c_str(), 0600) == 0;
 #endif
-}
-
-void PrintTo(const RefusalCase& c, std::ostream* out)
-{
-    *out << c.name;
 }
 
 constexpr const char* kSymlinksLinuxOnly =
@@ -145,7 +143,7 @@ TEST_P(DumpRefusalTest, FailsTheStartAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, DumpRefusalTest, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(DumpTest, ReplacesASymlinkRatherThanTheFileItNames)
 {

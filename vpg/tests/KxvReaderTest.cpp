@@ -8,9 +8,12 @@
 
 #include "KxvReader.h"
 #include "LineReader.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 constexpr const char* kHead = "KXV 2\nSIGNAL CLK 0\nSIGNAL DATA 11-4\nINTERVAL 10ns\n";
 
@@ -51,12 +54,6 @@ struct FaultCase {
     std::uint64_t line;
     std::uint64_t column;
 };
-
-// Names the case in test listings, not its bytes.
-void PrintTo(const FaultCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const FaultCase kFaults[] = {
     {"EmptyFile", "", kWrongKind, 1, 1},
@@ -120,7 +117,7 @@ TEST_P(KxvFaultTest, IsFoundWhereItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grammar, KxvFaultTest, testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(KxvReaderTest, PutsEachBitOnItsChannel)
 {

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "KxwReader.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 // A KXW file built field by field, so that a case can spoil one of them.
 struct KxwFile {
@@ -68,9 +71,6 @@ struct LayoutCase {
     std::int32_t code;
     std::uint64_t offset;
     DeviceShape shape = {};
-
-    // Names the case in test listings, not its bytes.
-    void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 std::string Spoiled(std::function<void(KxwFile&)> change)
@@ -142,7 +142,7 @@ TEST_P(KxwLayoutTest, IsFoundAtItsOffset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, KxwLayoutTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(KxwReaderTest, ReadsSignalsTimingAndVectors)
 {

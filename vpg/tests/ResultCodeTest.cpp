@@ -16,9 +16,12 @@
 #include "Device.h"
 #include "KxRun.h"
 #include "TestFiles.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 struct CodeCase {
     const char* name;
@@ -28,12 +31,6 @@ struct CodeCase {
     std::uint64_t depth = DeviceShape{}.depth;
     bool present = true;
 };
-
-// Names the case in test listings, not its bytes.
-void PrintTo(const CodeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const CodeCase kCases[] = {
     {"Started", "start.kxv", 0,
@@ -140,7 +137,7 @@ TEST_P(ResultCodeTest, KxcheckSaysWhereAndWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 #if !defined(_WIN32)
 // A copy of a fixture in folders nested deeper than a path can name:

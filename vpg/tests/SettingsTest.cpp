@@ -6,9 +6,12 @@
 #include <string>
 
 #include "Settings.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 SettingsOrError ReadFrom(const std::map<std::string, std::string>& environment)
 {
@@ -63,12 +66,6 @@ struct BadSetting {
     const char* value;
     const char* error;
 };
-
-// Names the case in test listings, not its bytes.
-void PrintTo(const BadSetting& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const BadSetting kBad[] = {
     {"KXVPG_PRESENT", "2", "KXVPG_PRESENT: expected an integer from 0 to 1, found \"2\""},

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Timing.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 constexpr std::uint64_t kMHz = 1'000'000'000'000;  // in microhertz
 constexpr std::uint64_t kNs = 1'000'000;           // in femtoseconds
@@ -19,12 +22,6 @@ struct TimingCase {
     std::uint64_t divider;
     bool exact;
 };
-
-// Names the case in test listings, not its bytes.
-void PrintTo(const TimingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const TimingCase kCases[] = {
     {"Frequency25MHzExact", TimingMode::Frequency, 25 * kMHz, 100'000'000, 4, true},
@@ -64,7 +61,7 @@ TEST_P(TimingTest, ChoosesTheClosestDivider)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimingTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(TimingReportTest, GivesTheErrorInPartsPerMillion)
 {

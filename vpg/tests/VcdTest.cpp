@@ -13,9 +13,12 @@
 #include "Loader.h"
 #include "VcdWriter.h"
 #include "TestFiles.h"
+#include "TableCases.h"
 
 namespace vpg {
 namespace {
+
+using ::PrintTo;  // the cases here print as their names
 
 // Starts `path` on a device that dumps to `vcd`, levels as the panel sets them.
 void StartWithDump(const std::string& path, std::int32_t kind, const std::string& vcd,
@@ -255,12 +258,6 @@ struct ReadBackCase {
     int samplesPerTick;  // the tick in units of the timescale
 };
 
-// Names the case in test listings, not its bytes.
-void PrintTo(const ReadBackCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class VcdReadBackTest : public testing::TestWithParam<ReadBackCase> {};
 
 // sigrok-cli's rows, one per sample, against the pattern laid onto the clock.
@@ -319,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadBackCase{"TimeStamps", test::Example("handshake.kxv"), 1, 1},
                     ReadBackCase{"Kxw", test::Example("counter.kxw"), 0, 4},
                     ReadBackCase{"CloseFrequency", test::Fixture("close-frequency.kxv"), 1, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace vpg

@@ -65,11 +65,16 @@ FUZZ_SECONDS ?= 600
 fuzz: deps-fuzz
 	sh vpg/fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: deps-bench
+# The Windows start-up benchmark runs QIRO.exe under Wine, measured by the
+# Linux build's StartupBench.
+bench: deps-bench deps-windows
 	$(CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	sh vpg/bench/run.sh $(BUILD)
 	sh bench/startup/run.sh $(BUILD)
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	sh bench/startup/run-wine.sh $(BUILD) $(WINDOWS_BUILD)
 
 # Branch coverage of the product folders, from an instrumented build.
 coverage: deps-coverage
@@ -86,12 +91,12 @@ package: deps-package build
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 windows: deps-windows
-	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Windows programs' tests, under Wine in a prefix of the build's own.
 test-windows: deps-windows
-	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=ON
+	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=ON -DQIRO_BENCH=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 

@@ -16,7 +16,8 @@ test="libgtest-dev xvfb xauth xdotool x11-utils imagemagick clang-format
 coverage="gcovr"
 package="dpkg-dev file"
 # wine32 is an i386 package: the machine needs that architecture first.
-windows="cmake make g++-mingw-w64-i686 googletest wine wine32 fonts-wine
+# g++: the generators that the cross build runs are built for this machine.
+windows="cmake make g++ g++-mingw-w64-i686 googletest wine wine32 fonts-wine
   nsis zip xvfb xauth xdotool imagemagick"
 
 packages=""

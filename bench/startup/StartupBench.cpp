@@ -2,14 +2,15 @@
 // the X display in DISPLAY (an X server of the benchmark's own, so that
 // every new top-level window is the started program's).
 //
-//   StartupBench <runs> <program> <reference>
+//   StartupBench <runs> <goal> <program> <reference>
 //
 // Each run starts the program and takes the time from just before the
 // start to the first drawing into one of its mapped top-level windows, as
 // the server's damage reports show it. Once the window has been quiet for
 // a moment the process's peak resident size (VmHWM) is read, and Esc ends
 // it. Runs of the two programs alternate, after one unmeasured start of
-// each; the medians and their ratios are printed.
+// each; the medians and their ratios are printed beside the goal, the
+// ratio aimed at.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -229,12 +230,13 @@ std::string Name(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: %s <runs> <program> <reference>\n", argv[0]);
+    if (argc != 5 || std::atoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: %s <runs> <goal> <program> <reference>\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    const std::string programs[] = {argv[2], argv[3]};
+    const char* goal = argv[2];
+    const std::string programs[] = {argv[3], argv[4]};
 
     XSession display;
     if (!display) {
@@ -265,7 +267,7 @@ int main(int argc, char** argv)
                     Median(peaks[program]));
     const double timeRatio = Median(times[programs[0]]) / Median(times[programs[1]]);
     const double memoryRatio = Median(peaks[programs[0]]) / Median(peaks[programs[1]]);
-    std::printf("  ratio %s / %s: time %.3f, memory %.3f (goal: at most 1.15 each)\n", Name(programs[0]).c_str(),
-                Name(programs[1]).c_str(), timeRatio, memoryRatio);
+    std::printf("  ratio %s / %s: time %.3f, memory %.3f (goal: at most %s)\n", Name(programs[0]).c_str(),
+                Name(programs[1]).c_str(), timeRatio, memoryRatio, goal);
     return 0;
 }

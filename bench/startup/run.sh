@@ -38,4 +38,4 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work"
 
-"$build/bench/StartupBench" "$runs" "$build/QIRO" "$build/bench/BareDialog"
+"$build/bench/StartupBench" "$runs" "1.15 each" "$build/QIRO" "$build/bench/BareDialog"

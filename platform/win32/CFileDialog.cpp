@@ -5,6 +5,7 @@
 
 #include "CWinApp.h"
 #include "DialogWindow.h"
+#include "SystemLibrary.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ int CFileDialog::DoModal()
     dialog.nMaxFile = kFileNameSize;
     dialog.Flags = options.flags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     dialog.lpfnHook = &CentreOverOwner;
-    const BOOL chosen = GetOpenFileNameA(&dialog);
+    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    const BOOL chosen = getOpenFileName != nullptr && getOpenFileName(&dialog);
     // Whatever closed the dialog, the result is the buffer's first string:
     // one file's path, the folder of several, or the name it opened with.
     m_pathName = CString(options.fileName);

@@ -3,6 +3,7 @@
 
 #include "CWinApp.h"
 #include "ProgramFile.h"
+#include "SystemLibrary.h"
 
 namespace {
 
@@ -48,14 +49,17 @@ BOOL WinHelp(DWORD context)
     // program that opens .html files, at the section of `context`. Handing
     // that program the page's URL keeps the section, which opening the file
     // itself would drop. A page that is not there is a failure here.
+    static const auto findExecutable = SystemFunction<decltype(&FindExecutableA)>("shell32.dll", "FindExecutableA");
+    static const auto shellExecute = SystemFunction<decltype(&ShellExecuteA)>("shell32.dll", "ShellExecuteA");
     const std::string page = HelpPagePath();
     char viewer[MAX_PATH] = {};
-    if (page.empty() || reinterpret_cast<INT_PTR>(FindExecutableA(page.c_str(), nullptr, viewer)) <= 32)
+    if (page.empty() || findExecutable == nullptr || shellExecute == nullptr ||
+        reinterpret_cast<INT_PTR>(findExecutable(page.c_str(), nullptr, viewer)) <= 32)
         return FALSE;
     char fragment[16];
     std::snprintf(fragment, sizeof fragment, "#0x%lx", static_cast<unsigned long>(context));
     const std::string argument = '"' + FileUrl(page) + fragment + '"';
     const auto result =
-        reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", viewer, argument.c_str(), nullptr, SW_SHOWNORMAL));
+        reinterpret_cast<INT_PTR>(shellExecute(nullptr, "open", viewer, argument.c_str(), nullptr, SW_SHOWNORMAL));
     return result > 32 ? TRUE : FALSE;
 }

@@ -110,6 +110,7 @@ void ExpectMessage(QiroRun& run, const std::string& text, const std::string& tit
     const Box box = run.WaitForBox();
     CheckBox(box, title, text, {IDOK}, false);
     run.Answer(box, IDOK);
+    run.Settle();
 }
 
 const std::vector<std::string> kGetHardware = {"ukxInitEx 0 0", "ukxGetStatus", "kxInterfaceName 0 0 0 64"};
@@ -492,6 +493,15 @@ void StopAndShutdown(const Build& build)
 // The file dialog's controls: the file name box and the file type list.
 constexpr int kFileNameBox = 0x47c;  // cmb13
 constexpr int kFileTypes = 0x470;    // cmb1
+constexpr int kReadOnlyBox = 0x410;  // chx1
+
+std::string TextOfWindow(HWND window)
+{
+    char text[1024] = "";
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 20000,
+                        nullptr);
+    return text;
+}
 
 std::string ComboItem(HWND combo, int index)
 {
@@ -505,9 +515,10 @@ std::string ComboItem(HWND combo, int index)
     return std::string(text.begin(), text.begin() + length);
 }
 
-// Browse, the file dialog closed by `close` (IDOK or IDCANCEL) with `name`
-// in its file name box; gives what File Name holds afterwards.
-std::string Browse(QiroRun& run, const std::string& name, int close)
+// Clicks Browse and checks the file dialog as it opens: owned by the
+// operator window, which it disables, the two file types with the first
+// selected, the initial pattern in its file name box, the read-only box.
+HWND OpenFileDialog(QiroRun& run)
 {
     run.Click(IDC_BROWSE);
     HWND dialog = run.WaitForFileDialog();
@@ -523,21 +534,61 @@ std::string Browse(QiroRun& run, const std::string& name, int close)
           "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
     HWND nameBox = GetDlgItem(dialog, kFileNameBox);
     Check(nameBox != nullptr, "the file dialog has no file name box");
-    if (close == IDOK) {
-        // The folder the dialog starts in is the system's choice (the one
-        // last used, here): Open on a folder's path goes there first.
-        const std::string folder = run.folder();
-        SendMessageTimeoutA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()), SMTO_NORMAL, 20000,
-                            nullptr);
-        SendMessageTimeoutA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 20000, nullptr);
-        Check(IsWindow(dialog), "Open on a folder closed the file dialog");
-        SendMessageTimeoutA(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()), SMTO_NORMAL, 20000,
-                            nullptr);
-    }
-    PostMessageA(GetDlgItem(dialog, close), BM_CLICK, 0, 0);
+    Check(TextOfWindow(nameBox) == kInitialPattern, "the file name box starts with \"" + TextOfWindow(nameBox) + "\"");
+    // Read-only files are offered, with the check box to open them so.
+    HWND readOnly = GetDlgItem(dialog, kReadOnlyBox);
+    Check(readOnly != nullptr && IsWindowVisible(readOnly), "the file dialog hides its read-only check box");
+    return dialog;
+}
+
+void SetFileNameBox(HWND dialog, const std::string& text)
+{
+    SendMessageTimeoutA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                        SMTO_NORMAL, 20000, nullptr);
+}
+
+// The folder the dialog starts in is the system's choice (the one last
+// used, here): Open on the path of the run's folder goes there.
+void GoToRunFolder(QiroRun& run, HWND dialog)
+{
+    SetFileNameBox(dialog, run.folder());
+    SendMessageTimeoutA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 20000, nullptr);
+    Check(IsWindow(dialog), "Open on a folder closed the file dialog");
+}
+
+void CloseFileDialog(QiroRun& run, HWND dialog, int button)
+{
+    PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0);
     QiroRun::WaitUntil([&] { return !IsWindow(dialog); }, "the file dialog to close");
     run.Settle();
+}
+
+// Browse, the file dialog closed by `close` (IDOK or IDCANCEL) with `name`
+// in its file name box; gives what File Name holds afterwards.
+std::string Browse(QiroRun& run, const std::string& name, int close)
+{
+    HWND dialog = OpenFileDialog(run);
+    if (close == IDOK) {
+        GoToRunFolder(run, dialog);
+        SetFileNameBox(dialog, name);
+    }
+    CloseFileDialog(run, dialog, close);
     return run.Text(IDC_FILE_NAME);
+}
+
+// A file that does not exist is refused by the dialog, which stays open.
+void BrowseRefusesAMissingFile(QiroRun& run)
+{
+    HWND dialog = OpenFileDialog(run);
+    GoToRunFolder(run, dialog);
+    SetFileNameBox(dialog, "missing.kxw");
+    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    const Box refusal = run.WaitForBox(dialog);
+    Check(IsWindow(dialog), "the file dialog closed on a missing file");
+    run.Answer(refusal, IDOK);
+    Check(IsWindow(dialog), "the file dialog closed after its refusal");
+    CloseFileDialog(run, dialog, IDCANCEL);
+    Check(run.Text(IDC_FILE_NAME) == kInitialPattern, "File Name after a refused name and Cancel");
 }
 
 void BrowsePutsThePathInFileName(const Build& build)
@@ -560,6 +611,7 @@ void BrowsePutsThePathInFileName(const Build& build)
         Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel after a choice leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         const std::string other = Browse(run, "notes.txt", IDOK);
         Check(other == run.folder() + "\\notes.txt", "a file of another kind gives \"" + other + "\"");
+        BrowseRefusesAMissingFile(run);
         const std::string several = Browse(run, "\"pattern.kxw\" \"other.KXV\"", IDOK);
         Check(several == run.folder(), "two files chosen give \"" + several + "\"");
         Check(run.Focus() == run.Control(IDC_BROWSE), "the focus is not back on Browse");

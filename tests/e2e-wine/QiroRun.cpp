@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 
 #include "ControlIds.h"
@@ -68,7 +69,7 @@ bool IsMessageBox(HWND window)
 void SendInputs(std::vector<INPUT> inputs)
 {
     Check(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size(),
-          "SendInput took not every event");
+          "SendInput did not take every event");
 }
 
 INPUT KeyInput(WORD key, bool up)
@@ -144,6 +145,14 @@ QiroRun::QiroRun(const Build& build, const RunSetup& setup)
 
 QiroRun::~QiroRun()
 {
+    // A failed case says what was on the screen and what the runtime heard.
+    if (std::uncaught_exceptions() > 0) {
+        for (HWND window : TopLevelWindows())
+            std::fprintf(stderr, "  window \"%s\" (%s)%s\n", TitleOf(window).c_str(), ClassOf(window).c_str(),
+                         IsMessageBox(window) ? " a message box" : "");
+        for (const std::string& line : Log())
+            std::fprintf(stderr, "  log: %s\n", line.c_str());
+    }
     if (Running()) {
         TerminateProcess(process_.hProcess, 1);
         WaitForSingleObject(process_.hProcess, kDeadlineMs);
@@ -315,7 +324,7 @@ void QiroRun::ClickCloseBox()
     ClickAt({r.right - frame - button / 2, r.top + frame + caption / 2});
 }
 
-Box QiroRun::WaitForBox()
+Box QiroRun::WaitForBox(HWND expectedOwner)
 {
     Box box;
     WaitUntil(
@@ -328,8 +337,11 @@ Box QiroRun::WaitForBox()
         "a message box");
     // Owned by the operator window, which may not show yet.
     HWND owner = GetWindow(box.window, GW_OWNER);
-    Check(owner != nullptr && (owner == window_ || GetDlgItem(owner, IDC_MODEL_NAME) != nullptr),
-          "the box is not owned by the operator window");
+    if (expectedOwner)
+        Check(owner == expectedOwner, "the box has another owner");
+    else
+        Check(owner != nullptr && (owner == window_ || GetDlgItem(owner, IDC_MODEL_NAME) != nullptr),
+              "the box is not owned by the operator window");
     box.title = TitleOf(box.window);
     for (HWND child = GetWindow(box.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsWindowVisible(child))

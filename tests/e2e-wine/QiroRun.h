@@ -100,8 +100,9 @@ public:
     // The title bar's close box, clicked with the mouse.
     void ClickCloseBox();
 
-    // The one message box of the program that is open, once it opens.
-    Box WaitForBox();
+    // The one message box of the program that is open, once it opens: one
+    // of the operator window's, or of the window `owner`.
+    Box WaitForBox(HWND owner = nullptr);
     // Checks that no box is open.
     void CheckNoBox() const;
     // Clicks button `id` of the box and waits until the box has gone.

@@ -1,0 +1,58 @@
+#!/bin/sh
+# QIRO.exe's start-up under Wine against a bare Win32 dialog program with
+# the same dialog resource, on an Xvfb of this run's own, measured by the
+# Linux build's StartupBench; QIRO.exe's size.
+#   sh bench/startup/run-wine.sh <build folder> <Windows build folder>
+set -eu
+build=${1:-build}
+windows=${2:-build-windows}
+runs=15
+here=$(cd "$(dirname "$0")" && pwd)
+
+# QIRO.exe binds the virtual pattern generator's KxRun.dll beside it.
+for file in "$windows/QIRO.exe" "$windows/KxRun.dll" "$windows/bench/BareDialog.exe" "$build/bench/StartupBench"; do
+  [ -e "$file" ] || { echo "missing $file: build first" >&2; exit 1; }
+done
+windows=$(cd "$windows" && pwd)
+
+prefix=$windows/wine/prefix
+sh "$here/../../tests/wine/prefix.sh" --if-missing "$prefix" >&2
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# Xvfb picks a free display and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+tries=0
+until [ -s "$work/display" ]; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# One wineserver for the whole run, so that no start pays for starting it.
+wineserver -p
+
+# StartupBench starts a program by its path alone; these start each under Wine.
+for program in "$windows/QIRO.exe" "$windows/bench/BareDialog.exe"; do
+  name=$(basename "$program" .exe)
+  printf '#!/bin/sh\nexec wine "%s"\n' "$program" >"$work/$name"
+  chmod +x "$work/$name"
+done
+
+"$build/bench/StartupBench" "$runs" "1.10 in time" "$work/QIRO" "$work/BareDialog"
+echo "QIRO.exe: $(wc -c <"$windows/QIRO.exe") bytes"

@@ -23,7 +23,7 @@ public:
 
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
-    DWORD HelpContext() const override { return HID_BASE_RESOURCE + m_templateId; }
+    DWORD HelpContext() const override { return HID_BASE_RESOURCE + m_nTemplateId; }
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -39,8 +39,8 @@ protected:
 private:
     static const MessageMapEntry messageEntries[2];
 
-    UINT m_templateId;
-    CWnd* m_parent;
+    UINT m_nTemplateId;
+    CWnd* m_pParent;
 
     friend class DialogWindow;
 };

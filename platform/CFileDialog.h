@@ -29,6 +29,6 @@ public:
 
 private:
     struct Options;
-    std::unique_ptr<Options> m_options;
-    CString m_pathName;
+    std::unique_ptr<Options> m_pOptions;
+    CString m_strPathName;
 };

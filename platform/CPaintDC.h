@@ -18,6 +18,6 @@ public:
 
 private:
     struct Painting;  // what the window system keeps while painting
-    std::unique_ptr<Painting> m_painting;
+    std::unique_ptr<Painting> m_pPainting;
     HDC m_hDC;
 };

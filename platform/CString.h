@@ -8,16 +8,16 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : m_text(text ? text : "") {}
-    CString(const char* bytes, int length) : m_text(bytes, static_cast<std::size_t>(length)) {}
+    CString(const char* text) : m_strText(text ? text : "") {}
+    CString(const char* bytes, int length) : m_strText(bytes, static_cast<std::size_t>(length)) {}
 
-    int GetLength() const { return static_cast<int>(m_text.size()); }
-    bool IsEmpty() const { return m_text.empty(); }
+    int GetLength() const { return static_cast<int>(m_strText.size()); }
+    bool IsEmpty() const { return m_strText.empty(); }
 
-    operator LPCTSTR() const { return m_text.c_str(); }
+    operator LPCTSTR() const { return m_strText.c_str(); }
     bool operator==(const CString& other) const = default;
-    bool operator==(LPCTSTR other) const { return m_text == (other ? other : ""); }
+    bool operator==(LPCTSTR other) const { return m_strText == (other ? other : ""); }
 
 private:
-    std::string m_text;
+    std::string m_strText;
 };

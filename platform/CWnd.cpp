@@ -6,19 +6,19 @@ CWnd::~CWnd() = default;
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
-    const auto child = m_children.find(id);
-    return child == m_children.end() ? nullptr : child->second.get();
+    const auto child = m_mapChildren.find(id);
+    return child == m_mapChildren.end() ? nullptr : child->second.get();
 }
 
 LRESULT CWnd::Default()
 {
-    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+    return DefWindowProc(m_msgCurrent.message, m_msgCurrent.wParam, m_msgCurrent.lParam);
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const Message outer = m_current;
-    m_current = {message, wParam, lParam};
+    const Message outer = m_msgCurrent;
+    m_msgCurrent = {message, wParam, lParam};
     LRESULT result = 0;
     const auto handled = [&] {
         if (OnWndMsg(message, wParam, &result))
@@ -30,11 +30,11 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     };
     if (!handled())
         result = DefWindowProc(message, wParam, lParam);
-    m_current = outer;
+    m_msgCurrent = outer;
     return result;
 }
 
 void CWnd::AddChild(int id, HWND window)
 {
-    m_children[id] = std::make_unique<CWnd>(window);
+    m_mapChildren[id] = std::make_unique<CWnd>(window);
 }

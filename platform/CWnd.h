@@ -48,7 +48,7 @@ protected:
 
     void Attach(HWND window) { m_hWnd = window; }
     void AddChild(int id, HWND window);
-    void RemoveChildren() { m_children.clear(); }
+    void RemoveChildren() { m_mapChildren.clear(); }
 
 private:
     struct Message {
@@ -58,8 +58,8 @@ private:
     };
 
     HWND m_hWnd = nullptr;
-    std::map<int, std::unique_ptr<CWnd>> m_children;
-    Message m_current{};
+    std::map<int, std::unique_ptr<CWnd>> m_mapChildren;
+    Message m_msgCurrent{};
 
     friend class DialogWindow;
 };

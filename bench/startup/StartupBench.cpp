@@ -68,29 +68,29 @@ long PeakResidentKiB(pid_t pid)
 
 class XSession {
 public:
-    XSession() : m_display(XOpenDisplay(nullptr))
+    XSession() : display_(XOpenDisplay(nullptr))
     {
-        if (m_display == nullptr)
+        if (display_ == nullptr)
             return;
         XSetErrorHandler(IgnoreErrors);
         int error = 0;
-        if (!XDamageQueryExtension(m_display, &m_damageEvent, &error)) {
-            XCloseDisplay(m_display);
-            m_display = nullptr;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error)) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
             return;
         }
-        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
-        XSync(m_display, False);
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
     }
     ~XSession()
     {
-        if (m_display != nullptr)
-            XCloseDisplay(m_display);
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
     }
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    explicit operator bool() const { return m_display != nullptr; }
+    explicit operator bool() const { return display_ != nullptr; }
 
     std::optional<Sample> Measure(const std::string& program);
 
@@ -101,19 +101,19 @@ private:
     void SendEscape(Window window);
     bool WaitForExit(pid_t pid);
 
-    Display* m_display;
-    int m_damageEvent = 0;
-    std::set<Window> m_mapped;
-    std::optional<Window> m_painted;
-    Clock::time_point m_paintedAt;
-    Clock::time_point m_lastDamage;
+    Display* display_;
+    int damageEvent_ = 0;
+    std::set<Window> mapped_;
+    std::optional<Window> painted_;
+    Clock::time_point paintedAt_;
+    Clock::time_point lastDamage_;
 };
 
 std::optional<Sample> XSession::Measure(const std::string& program)
 {
     Pump(std::chrono::milliseconds(0));
-    m_mapped.clear();
-    m_painted.reset();
+    mapped_.clear();
+    painted_.reset();
 
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
@@ -124,22 +124,22 @@ std::optional<Sample> XSession::Measure(const std::string& program)
     if (pid < 0)
         return std::nullopt;
 
-    while (!m_painted && Clock::now() - start < kWindowTimeout)
+    while (!painted_ && Clock::now() - start < kWindowTimeout)
         Pump(std::chrono::milliseconds(50));
-    if (!m_painted) {
+    if (!painted_) {
         std::fprintf(stderr, "%s: no window painted within %lld s\n", program.c_str(),
                      static_cast<long long>(kWindowTimeout.count()));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         return std::nullopt;
     }
-    const double milliseconds = std::chrono::duration<double, std::milli>(m_paintedAt - start).count();
+    const double milliseconds = std::chrono::duration<double, std::milli>(paintedAt_ - start).count();
 
-    while (Clock::now() - m_lastDamage < kQuietTime && Clock::now() - m_paintedAt < kQuietLimit)
+    while (Clock::now() - lastDamage_ < kQuietTime && Clock::now() - paintedAt_ < kQuietLimit)
         Pump(kQuietTime);
     const long peak = PeakResidentKiB(pid);
 
-    SendEscape(*m_painted);
+    SendEscape(*painted_);
     if (!WaitForExit(pid)) {
         std::fprintf(stderr, "%s: still running %lld s after Esc\n", program.c_str(),
                      static_cast<long long>(kExitTimeout.count()));
@@ -152,35 +152,35 @@ std::optional<Sample> XSession::Measure(const std::string& program)
 
 void XSession::Pump(Clock::duration wait)
 {
-    XFlush(m_display);
-    if (XPending(m_display) == 0) {
-        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+    XFlush(display_);
+    if (XPending(display_) == 0) {
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
     }
-    while (XPending(m_display) > 0) {
+    while (XPending(display_) > 0) {
         XEvent event;
-        XNextEvent(m_display, &event);
+        XNextEvent(display_, &event);
         Handle(event);
     }
 }
 
 void XSession::Handle(const XEvent& event)
 {
-    if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(m_display)) {
+    if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_)) {
         // Watched from its creation, before it can be mapped and drawn.
-        XDamageCreate(m_display, event.xcreatewindow.window, XDamageReportNonEmpty);
+        XDamageCreate(display_, event.xcreatewindow.window, XDamageReportNonEmpty);
     } else if (event.type == MapNotify) {
-        m_mapped.insert(event.xmap.window);
+        mapped_.insert(event.xmap.window);
     } else if (event.type == UnmapNotify) {
-        m_mapped.erase(event.xunmap.window);
-    } else if (event.type == m_damageEvent + XDamageNotify) {
+        mapped_.erase(event.xunmap.window);
+    } else if (event.type == damageEvent_ + XDamageNotify) {
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        XDamageSubtract(m_display, damage.damage, None, None);
-        if (m_mapped.count(damage.drawable) != 0) {
-            m_lastDamage = Clock::now();
-            if (!m_painted) {
-                m_painted = damage.drawable;
-                m_paintedAt = m_lastDamage;
+        XDamageSubtract(display_, damage.damage, None, None);
+        if (mapped_.count(damage.drawable) != 0) {
+            lastDamage_ = Clock::now();
+            if (!painted_) {
+                painted_ = damage.drawable;
+                paintedAt_ = lastDamage_;
             }
         }
     }
@@ -189,18 +189,18 @@ void XSession::Handle(const XEvent& event)
 void XSession::SendEscape(Window window)
 {
     XKeyEvent key{};
-    key.display = m_display;
+    key.display = display_;
     key.window = window;
-    key.root = DefaultRootWindow(m_display);
+    key.root = DefaultRootWindow(display_);
     key.time = CurrentTime;
     key.same_screen = True;
-    key.keycode = XKeysymToKeycode(m_display, XK_Escape);
+    key.keycode = XKeysymToKeycode(display_, XK_Escape);
     for (const int type : {KeyPress, KeyRelease}) {
         key.type = type;
-        XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+        XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
                    reinterpret_cast<XEvent*>(&key));
     }
-    XFlush(m_display);
+    XFlush(display_);
 }
 
 bool XSession::WaitForExit(pid_t pid)

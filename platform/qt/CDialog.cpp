@@ -6,10 +6,10 @@
 
 int CDialog::DoModal()
 {
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId);
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nTemplateId);
     if (dialogTemplate == nullptr)
         return -1;
-    DialogWindow window(*this, *dialogTemplate, m_parent ? m_parent->GetSafeHwnd() : nullptr);
+    DialogWindow window(*this, *dialogTemplate, m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
     const int result = window.RunModal();
     // The window is gone from here on; so is the application's main window.
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)

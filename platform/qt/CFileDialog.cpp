@@ -76,9 +76,9 @@ struct CFileDialog::Options {
 
 CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
                          CWnd* parent)
-    : m_options(std::make_unique<Options>(
+    : m_pOptions(std::make_unique<Options>(
           Options{fileName, flags, FromLocal(filter), parent})),
-      m_pathName(fileName)
+      m_strPathName(fileName)
 {
 }
 
@@ -86,7 +86,7 @@ CFileDialog::~CFileDialog() = default;
 
 int CFileDialog::DoModal()
 {
-    const Options& options = *m_options;
+    const Options& options = *m_pOptions;
     const QString initialName = FromLocal(options.initialName);
     OpenFileDialog dialog(OwnerOf(options.parent));
     // Qt's own dialog, so that filters and results are the same on every desktop.
@@ -104,16 +104,16 @@ int CFileDialog::DoModal()
         dialog.ShowOnly(QFileInfo(initialName).fileName());
 
     if (dialog.exec() != QDialog::Accepted) {
-        m_pathName = options.initialName;
+        m_strPathName = options.initialName;
         return IDCANCEL;
     }
     const QStringList files = dialog.selectedFiles();
     const QString path = files.size() == 1 ? files.front() : QFileInfo(files.front()).absolutePath();
-    m_pathName = ToLocal(path);
+    m_strPathName = ToLocal(path);
     return IDOK;
 }
 
 CString CFileDialog::GetPathName() const
 {
-    return m_pathName;
+    return m_strPathName;
 }

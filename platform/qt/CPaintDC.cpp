@@ -9,7 +9,7 @@ struct CPaintDC::Painting {
     DeviceContext dc;
 };
 
-CPaintDC::CPaintDC(CWnd* window) : m_painting(std::make_unique<Painting>()), m_hDC(&m_painting->dc)
+CPaintDC::CPaintDC(CWnd* window) : m_pPainting(std::make_unique<Painting>()), m_hDC(&m_pPainting->dc)
 {
     m_hDC->painter.begin(window->GetSafeHwnd());
 }

@@ -52,16 +52,16 @@ void NameAfterLabel(QLineEdit& field, QLabel& label)
 }  // namespace
 
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent), m_owner(owner)
+    : QDialog(parent), m_rOwner(owner)
 {
     Build(dialogTemplate);
-    m_owner.Attach(this);
+    m_rOwner.Attach(this);
 }
 
 DialogWindow::~DialogWindow()
 {
-    m_owner.RemoveChildren();
-    m_owner.Attach(nullptr);
+    m_rOwner.RemoveChildren();
+    m_rOwner.Attach(nullptr);
 }
 
 void DialogWindow::Build(const DialogTemplate& dialogTemplate)
@@ -137,7 +137,7 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
         control->setEnabled(!Has(item.style, WS_DISABLED));
         control->setVisible(Has(item.style, WS_VISIBLE));
         if (item.id != -1)
-            m_owner.AddChild(item.id, control);
+            m_rOwner.AddChild(item.id, control);
     }
     for (std::size_t i = 1; i < tabStops.size(); ++i)
         setTabOrder(tabStops[i - 1], tabStops[i]);
@@ -157,7 +157,7 @@ int DialogWindow::RunModal()
     // is centred where the window will be: in the middle of the screen.
     create();
     CentreOnPrimaryScreen();
-    if (m_owner.OnInitDialog())
+    if (m_rOwner.OnInitDialog())
         FocusFirstTabStop();
     return exec();
 }
@@ -168,7 +168,7 @@ bool DialogWindow::event(QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            const QScopedValueRollback tabbing(m_tabbing, true);
+            const QScopedValueRollback tabbing(m_bTabbing, true);
             return QDialog::event(event);
         }
     }
@@ -181,7 +181,7 @@ bool DialogWindow::focusNextPrevChild(bool next)
     // dialog manager it stays there, so that Enter is the dialog's IDOK
     // rather than a click on whichever button Qt chose.
     const QWidget* focus = focusWidget();
-    if (!m_tabbing && focus != nullptr && !focus->isEnabled())
+    if (!m_bTabbing && focus != nullptr && !focus->isEnabled())
         return true;
     return QDialog::focusNextPrevChild(next);
 }
@@ -210,7 +210,7 @@ void DialogWindow::CentreOnPrimaryScreen()
 
 void DialogWindow::SendCommand(UINT id)
 {
-    m_owner.WindowProc(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    m_rOwner.WindowProc(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
@@ -240,11 +240,11 @@ void DialogWindow::closeEvent(QCloseEvent* event)
 {
     // The dialog decides: WM_CLOSE ends it through EndDialog, or not at all.
     event->ignore();
-    m_owner.WindowProc(WM_CLOSE, 0, 0);
+    m_rOwner.WindowProc(WM_CLOSE, 0, 0);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
-    m_owner.WindowProc(WM_PAINT, 0, 0);
+    m_rOwner.WindowProc(WM_PAINT, 0, 0);
 }

@@ -33,6 +33,6 @@ private:
     void FocusFirstTabStop();
     void CentreOnPrimaryScreen();
 
-    CDialog& m_owner;
-    bool m_tabbing = false;
+    CDialog& m_rOwner;
+    bool m_bTabbing = false;
 };

@@ -5,7 +5,7 @@
 
 int CDialog::DoModal()
 {
-    const int result = DialogWindow::RunModal(*this, m_templateId, m_parent ? m_parent->GetSafeHwnd() : nullptr);
+    const int result = DialogWindow::RunModal(*this, m_nTemplateId, m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
     // The window is gone from here on; so is the application's main window.
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;

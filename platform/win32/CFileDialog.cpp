@@ -43,19 +43,19 @@ struct CFileDialog::Options {
 };
 
 CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent)
-    : m_options(std::make_unique<Options>(Options{filter ? filter : "", flags, parent, {}})),
-      m_pathName(fileName)
+    : m_pOptions(std::make_unique<Options>(Options{filter ? filter : "", flags, parent, {}})),
+      m_strPathName(fileName)
 {
-    std::replace(m_options->filter.begin(), m_options->filter.end(), '|', '\0');
+    std::replace(m_pOptions->filter.begin(), m_pOptions->filter.end(), '|', '\0');
     if (fileName != nullptr)
-        lstrcpynA(m_options->fileName, fileName, kFileNameSize);
+        lstrcpynA(m_pOptions->fileName, fileName, kFileNameSize);
 }
 
 CFileDialog::~CFileDialog() = default;
 
 int CFileDialog::DoModal()
 {
-    Options& options = *m_options;
+    Options& options = *m_pOptions;
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = OwnerOf(options.parent);
@@ -69,11 +69,11 @@ int CFileDialog::DoModal()
     const BOOL chosen = getOpenFileName != nullptr && getOpenFileName(&dialog);
     // Whatever closed the dialog, the result is the buffer's first string:
     // one file's path, the folder of several, or the name it opened with.
-    m_pathName = CString(options.fileName);
+    m_strPathName = CString(options.fileName);
     return chosen ? IDOK : IDCANCEL;
 }
 
 CString CFileDialog::GetPathName() const
 {
-    return m_pathName;
+    return m_strPathName;
 }

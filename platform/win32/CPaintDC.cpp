@@ -8,12 +8,12 @@ struct CPaintDC::Painting {
 };
 
 CPaintDC::CPaintDC(CWnd* window)
-    : m_painting(std::make_unique<Painting>(Painting{window->GetSafeHwnd(), {}})),
-      m_hDC(BeginPaint(m_painting->window, &m_painting->paint))
+    : m_pPainting(std::make_unique<Painting>(Painting{window->GetSafeHwnd(), {}})),
+      m_hDC(BeginPaint(m_pPainting->window, &m_pPainting->paint))
 {
 }
 
 CPaintDC::~CPaintDC()
 {
-    EndPaint(m_painting->window, &m_painting->paint);
+    EndPaint(m_pPainting->window, &m_pPainting->paint);
 }

@@ -11,6 +11,12 @@ CDialog* OwnerOf(HWND window)
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+bool PressedHere(HWND window, const HELPINFO& help)
+{
+    const auto item = static_cast<HWND>(help.hItemHandle);
+    return help.iContextType == HELPINFO_WINDOW && (item == window || IsChild(window, item));
+}
+
 bool ModifierHeld()
 {
     return (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
@@ -66,8 +72,9 @@ LRESULT CALLBACK DialogWindow::WindowProc(HWND window, UINT message, WPARAM wPar
     CDialog& owner = *OwnerOf(window);
     switch (message) {
     case WM_HELP:
-        // F1, with no Shift, Ctrl or Alt held, is the help command.
-        if (!ModifierHeld())
+        // F1 in the window, with no Shift, Ctrl or Alt held, is the help
+        // command; F1 in a box or a dialog the window owns is not.
+        if (PressedHere(window, *reinterpret_cast<const HELPINFO*>(lParam)) && !ModifierHeld())
             owner.WindowProc(WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), 0);
         return TRUE;
     case WM_NCDESTROY: {

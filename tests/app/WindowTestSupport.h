@@ -29,7 +29,7 @@ inline void Press(CWnd& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Q
 // mistake fails instead of waiting for an operator; records their classes.
 class OtherDialogCloser : public QObject {
 public:
-    explicit OtherDialogCloser(CWnd& window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit OtherDialogCloser(CWnd& window) : window_(window) { qApp->installEventFilter(this); }
     ~OtherDialogCloser() override { qApp->removeEventFilter(this); }
 
     std::vector<std::string> closed;
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog != m_window.GetSafeHwnd() &&
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog != window_.GetSafeHwnd() &&
             qobject_cast<QMessageBox*>(dialog) == nullptr) {
             closed.push_back(dialog->metaObject()->className());
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -47,5 +47,5 @@ protected:
     }
 
 private:
-    CWnd& m_window;
+    CWnd& window_;
 };

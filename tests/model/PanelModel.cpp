@@ -87,7 +87,7 @@ std::string NameInBuffer(const std::string& written)
 }  // namespace
 
 PanelModel::PanelModel(std::string waveformFolder, bool runtimeLoads)
-    : m_folder(std::move(waveformFolder)), m_runtimeLoads(runtimeLoads)
+    : folder_(std::move(waveformFolder)), runtimeLoads_(runtimeLoads)
 {
 }
 
@@ -96,9 +96,9 @@ PanelModel::PanelModel(std::string waveformFolder, bool runtimeLoads)
 Outcome PanelModel::Open()
 {
     Outcome outcome;
-    if (!m_runtimeLoads) {
+    if (!runtimeLoads_) {
         Box(outcome, "Can NOT Load KXRUN.DLL", {"OK"}, true);
-        m_state = State::Unavailable;
+        state_ = State::Unavailable;
     }
     return outcome;
 }
@@ -106,7 +106,7 @@ Outcome PanelModel::Open()
 Outcome PanelModel::Apply(const Step& step)
 {
     Outcome outcome;
-    if (!Enabled(m_state, step.action))
+    if (!Enabled(state_, step.action))
         return outcome;
     switch (step.action) {
     case Action::GetHardware:
@@ -125,10 +125,10 @@ Outcome PanelModel::Apply(const Step& step)
         Browse(step, outcome);
         break;
     case Action::TypeFileName:
-        m_fileName = step.text;
+        fileName_ = step.text;
         break;
     case Action::TypeModelName:
-        m_modelName = step.text;
+        modelName_ = step.text;
         break;
     }
     return outcome;
@@ -136,8 +136,8 @@ Outcome PanelModel::Apply(const Step& step)
 
 PanelView PanelModel::View() const
 {
-    const Configuration& c = kConfigurations.at(m_state);
-    return PanelView{c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.lamp}, m_modelName};
+    const Configuration& c = kConfigurations.at(state_);
+    return PanelView{c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.lamp}, modelName_};
 }
 
 void PanelModel::GetHardware(const RuntimeScript& script, Outcome& outcome)
@@ -153,28 +153,28 @@ void PanelModel::GetHardware(const RuntimeScript& script, Outcome& outcome)
     }
     // The recording runtime also reports whether the buffer came zeroed (1).
     outcome.calls.push_back(Call("kxInterfaceName", {script.status >> 16, 0, 0, kNameBufferSize, 1}));
-    m_modelName = NameInBuffer(script.modelNameBytes);
-    m_state = State::Ready;
+    modelName_ = NameInBuffer(script.modelNameBytes);
+    state_ = State::Ready;
 }
 
 void PanelModel::Start(const Step& step, Outcome& outcome)
 {
-    const int kind = KindOf(m_fileName);
+    const int kind = KindOf(fileName_);
     if (kind < 0) {
         Box(outcome, "Unknown file type!", {"OK"});
         return;
     }
     outcome.calls.push_back(Call("ukxAdjVolt", {0, 5000}));
     outcome.calls.push_back(Call("ukxAdjVolt", {1, 5000}));
-    outcome.calls.push_back(StartCall(m_fileName, kind));
+    outcome.calls.push_back(StartCall(fileName_, kind));
 
     const std::int32_t code = step.script.startResult;
     if (code == 0) {
-        m_state = State::Running;
+        state_ = State::Running;
     } else if (code == kCloseFrequency) {
         Box(outcome, kCloseFrequencyQuestion, {"Yes", "No"});
         if (step.answerYes)
-            m_state = State::Running;
+            state_ = State::Running;
         else
             outcome.calls.push_back(Call("ukxStop"));
     } else {
@@ -186,21 +186,21 @@ void PanelModel::Start(const Step& step, Outcome& outcome)
 void PanelModel::Stop(Outcome& outcome)
 {
     outcome.calls.push_back(Call("ukxStop"));
-    m_state = State::Ready;
+    state_ = State::Ready;
 }
 
 void PanelModel::Shutdown(Outcome& outcome)
 {
     outcome.calls.push_back(Call("ukxStop"));
     outcome.calls.push_back(Call("ukxShutdown"));
-    m_modelName.clear();
-    m_state = State::NoDevice;
+    modelName_.clear();
+    state_ = State::NoDevice;
 }
 
 void PanelModel::Browse(const Step& step, Outcome& outcome)
 {
     outcome.fileDialogs = 1;
-    m_fileName = step.text.empty() ? kWaveformPattern : m_folder + "/" + step.text;
+    fileName_ = step.text.empty() ? kWaveformPattern : folder_ + "/" + step.text;
 }
 
 void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons, bool errorIcon) const

@@ -37,7 +37,7 @@ public:
     Outcome Apply(const Step& step);
 
     PanelView View() const;
-    const std::string& FileName() const { return m_fileName; }
+    const std::string& FileName() const { return fileName_; }
 
 private:
     void GetHardware(const RuntimeScript& script, Outcome& outcome);
@@ -47,9 +47,9 @@ private:
     void Browse(const Step& step, Outcome& outcome);
     void Box(Outcome& outcome, std::string text, std::vector<std::string> buttons, bool errorIcon = false) const;
 
-    std::string m_folder;
-    bool m_runtimeLoads;
-    State m_state = State::NoDevice;
-    std::string m_modelName;
-    std::string m_fileName;
+    std::string folder_;
+    bool runtimeLoads_;
+    State state_ = State::NoDevice;
+    std::string modelName_;
+    std::string fileName_;
 };

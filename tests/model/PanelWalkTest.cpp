@@ -68,7 +68,7 @@ bool IsWaveformName(const QString& name)
 // in `folder`, chosen under the filter that lists it.
 class FileDialogAnswerer : public QObject {
 public:
-    explicit FileDialogAnswerer(QString folder) : m_folder(std::move(folder)) { qApp->installEventFilter(this); }
+    explicit FileDialogAnswerer(QString folder) : folder_(std::move(folder)) { qApp->installEventFilter(this); }
     ~FileDialogAnswerer() override { qApp->removeEventFilter(this); }
 
     std::string pick;
@@ -94,7 +94,7 @@ private:
             const QString name = QString::fromStdString(pick);
             if (!IsWaveformName(name))
                 dialog->selectNameFilter(dialog->nameFilters().last());
-            dialog->setDirectory(m_folder);
+            dialog->setDirectory(folder_);
             dialog->selectFile(name);
             static_cast<QDialog*>(dialog)->accept();  // public there
             if (!dialog->isVisible())
@@ -104,7 +104,7 @@ private:
         dialog->reject();
     }
 
-    QString m_folder;
+    QString folder_;
 };
 
 std::string Describe(const RuntimeCall& call)
@@ -287,28 +287,28 @@ class PanelWalk : public testing::TestWithParam<std::uint32_t> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = QDir(m_dir.path()).canonicalPath();
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = QDir(dir_.path()).canonicalPath();
         for (const std::string& name : PickableFiles()) {
-            QFile file(m_folder + "/" + QString::fromStdString(name));
+            QFile file(folder_ + "/" + QString::fromStdString(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
     }
 
-    QTemporaryDir m_dir;
-    QString m_folder;
+    QTemporaryDir dir_;
+    QString folder_;
 };
 
 TEST_P(PanelWalk, FollowsTheModel)
 {
     const std::uint32_t seed = GetParam();
     const std::vector<Step> walk = MakeWalk(seed, kStepsPerWalk);
-    const std::optional<Mismatch> mismatch = RunWalk(walk, m_folder);
+    const std::optional<Mismatch> mismatch = RunWalk(walk, folder_);
     if (!mismatch)
         return;
 
-    const std::vector<Step> shortest = Shortest(walk, *mismatch, m_folder);
-    const std::optional<Mismatch> last = RunWalk(shortest, m_folder);
+    const std::vector<Step> shortest = Shortest(walk, *mismatch, folder_);
+    const std::optional<Mismatch> last = RunWalk(shortest, folder_);
     std::ostringstream report;
     report << "seed " << seed << ": window and model part "
            << (mismatch->stepsRun == 0 ? std::string("when the window opens")

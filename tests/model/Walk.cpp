@@ -41,7 +41,7 @@ const std::vector<std::int32_t> kStartCodesNextToListed = {
 
 class Generator {
 public:
-    explicit Generator(std::uint32_t seed) : m_random(seed) {}
+    explicit Generator(std::uint32_t seed) : random_(seed) {}
 
     Step Next()
     {
@@ -57,8 +57,8 @@ public:
 
 private:
     bool Chance(int in, int of) { return Below(of) < static_cast<std::uint32_t>(in); }
-    std::uint32_t Below(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(m_random); }
-    std::uint32_t Any32() { return static_cast<std::uint32_t>(m_random()); }
+    std::uint32_t Below(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random_); }
+    std::uint32_t Any32() { return static_cast<std::uint32_t>(random_()); }
 
     template <typename T>
     const T& Pick(const std::vector<T>& items)
@@ -156,7 +156,7 @@ private:
         }
     }
 
-    std::mt19937 m_random;
+    std::mt19937 random_;
 };
 
 }  // namespace

@@ -85,14 +85,14 @@ void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
 class Operator : public QObject {
 public:
     Operator(const char* initialName, const Names& opening, std::vector<Step> steps, QWidget* owner)
-        : m_initialName(initialName), m_steps(std::move(steps)), m_owner(owner)
+        : initialName_(initialName), steps_(std::move(steps)), owner_(owner)
     {
-        m_steps.insert(m_steps.begin(), Shows(opening));
-        connect(&m_timer, &QTimer::timeout, this, &Operator::Poll);
-        m_timer.start(0);
+        steps_.insert(steps_.begin(), Shows(opening));
+        connect(&timer_, &QTimer::timeout, this, &Operator::Poll);
+        timer_.start(0);
     }
 
-    bool Finished() const { return m_next == m_steps.size(); }
+    bool Finished() const { return next_ == steps_.size(); }
 
 private:
     void Poll()
@@ -104,42 +104,42 @@ private:
             return;
         }
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (m_busy || dialog == nullptr || Finished())
+        if (busy_ || dialog == nullptr || Finished())
             return;
-        if (dialog != m_dialog) {
-            m_dialog = dialog;
+        if (dialog != dialog_) {
+            dialog_ = dialog;
             CheckFresh();
         }
-        const Step step = m_steps[m_next];
+        const Step step = steps_[next_];
         if (step.kind == Step::Shows) {
             if (Listing() == step.names)
-                ++m_next;
+                ++next_;
             return;
         }
-        ++m_next;
-        m_busy = true;
-        QMetaObject::invokeMethod(this, [this, step] { Act(step); m_busy = false; },
+        ++next_;
+        busy_ = true;
+        QMetaObject::invokeMethod(this, [this, step] { Act(step); busy_ = false; },
                                   Qt::QueuedConnection);
     }
 
     void CheckFresh()
     {
-        EXPECT_EQ(m_dialog->parentWidget(), m_owner);
-        EXPECT_TRUE(m_dialog->isModal());
-        EXPECT_EQ(m_dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog_->parentWidget(), owner_);
+        EXPECT_TRUE(dialog_->isModal());
+        EXPECT_EQ(dialog_->acceptMode(), QFileDialog::AcceptOpen);
         // Offscreen there is no desktop dialog to fall back on, so ask.
-        EXPECT_TRUE(m_dialog->testOption(QFileDialog::DontUseNativeDialog));
-        auto* types = m_dialog->findChild<QComboBox*>("fileTypeCombo");
+        EXPECT_TRUE(dialog_->testOption(QFileDialog::DontUseNativeDialog));
+        auto* types = dialog_->findChild<QComboBox*>("fileTypeCombo");
         QStringList shown;
         for (int i = 0; i < types->count(); ++i)
             shown << types->itemText(i);
         EXPECT_EQ(shown.join(u'\n').toStdString(), kFileTypes);
         EXPECT_EQ(types->currentIndex(), 0);
-        EXPECT_EQ(NameBox()->text().toStdString(), m_initialName);
+        EXPECT_EQ(NameBox()->text().toStdString(), initialName_);
     }
 
-    QLineEdit* NameBox() const { return m_dialog->findChild<QLineEdit*>("fileNameEdit"); }
-    QListView* List() const { return m_dialog->findChild<QListView*>("listView"); }
+    QLineEdit* NameBox() const { return dialog_->findChild<QLineEdit*>("fileNameEdit"); }
+    QListView* List() const { return dialog_->findChild<QListView*>("listView"); }
 
     Names Listing() const
     {
@@ -156,7 +156,7 @@ private:
         case Step::Shows:
             break;
         case Step::ChooseType: {
-            auto* types = m_dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* types = dialog_->findChild<QComboBox*>("fileTypeCombo");
             while (types->currentIndex() < step.index)
                 Key(types, Qt::Key_Down);
             break;
@@ -176,28 +176,28 @@ private:
                     modifiers = Qt::ControlModifier;
                 }
             }
-            static_cast<QDialog*>(m_dialog.data())->accept();
+            static_cast<QDialog*>(dialog_.data())->accept();
             break;
         }
         case Step::Cancel:
-            m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            dialog_->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
             break;
         case Step::Escape:
             Key(List(), Qt::Key_Escape);
             break;
         case Step::CloseBox:
-            m_dialog->close();
+            dialog_->close();
             break;
         }
     }
 
-    const char* m_initialName;
-    std::vector<Step> m_steps;
-    QWidget* m_owner;
-    std::size_t m_next = 0;
-    bool m_busy = false;
-    QPointer<QFileDialog> m_dialog;
-    QTimer m_timer;
+    const char* initialName_;
+    std::vector<Step> steps_;
+    QWidget* owner_;
+    std::size_t next_ = 0;
+    bool busy_ = false;
+    QPointer<QFileDialog> dialog_;
+    QTimer timer_;
 };
 
 struct Case {
@@ -249,18 +249,18 @@ protected:
     // Runs `steps` in the dialog that `dialog.DoModal` opens.
     int Run(CFileDialog& dialog, const Case& c, std::vector<Step> steps)
     {
-        Operator player(c.initialName, c.opening, std::move(steps), &m_window);
+        Operator player(c.initialName, c.opening, std::move(steps), &window_);
         const int result = dialog.DoModal();
         EXPECT_TRUE(player.Finished()) << "the dialog closed before its last step";
         return result;
     }
 
-    void SetUp() override { AfxGetApp()->m_pMainWnd = &m_main; }
+    void SetUp() override { AfxGetApp()->m_pMainWnd = &main_; }
     void TearDown() override { AfxGetApp()->m_pMainWnd = nullptr; }
 
     static QTemporaryDir* s_folder;
-    QWidget m_window;
-    CWnd m_main{&m_window};
+    QWidget window_;
+    CWnd main_{&window_};
 };
 
 QTemporaryDir* FileDialogTest::s_folder = nullptr;

@@ -44,15 +44,15 @@ std::vector<std::uint8_t> ResourceBytes(LPCSTR type, UINT id)
 // Reads a dialog resource in the extended form, field by field.
 class TemplateReader {
 public:
-    explicit TemplateReader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    explicit TemplateReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
 
     template <class T>
     T Read()
     {
         T value{};
-        if (m_at + sizeof value <= m_bytes.size())
-            std::memcpy(&value, &m_bytes[m_at], sizeof value);
-        m_at += sizeof value;
+        if (at_ + sizeof value <= bytes_.size())
+            std::memcpy(&value, &bytes_[at_], sizeof value);
+        at_ += sizeof value;
         return value;
     }
 
@@ -70,24 +70,24 @@ public:
     std::string Text()
     {
         std::string text;
-        for (WORD c = Read<WORD>(); c != 0 && m_at <= m_bytes.size(); c = Read<WORD>())
+        for (WORD c = Read<WORD>(); c != 0 && at_ <= bytes_.size(); c = Read<WORD>())
             text += static_cast<char>(c);
         return text;
     }
 
-    void AlignToDword() { m_at = (m_at + 3) & ~std::size_t{3}; }
+    void AlignToDword() { at_ = (at_ + 3) & ~std::size_t{3}; }
 
 private:
     WORD Peek() const
     {
         WORD value = 0;
-        if (m_at + 2 <= m_bytes.size())
-            std::memcpy(&value, &m_bytes[m_at], 2);
+        if (at_ + 2 <= bytes_.size())
+            std::memcpy(&value, &bytes_[at_], 2);
         return value;
     }
 
-    const std::vector<std::uint8_t>& m_bytes;
-    std::size_t m_at = 0;
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t at_ = 0;
 };
 
 struct ResourceDialog {

@@ -46,9 +46,9 @@ void BoxAnswerer::Record(QMessageBox* box)
     }
 
     QAbstractButton* button = nullptr;
-    if (!m_answers.empty()) {
-        button = box->button(m_answers.front());
-        m_answers.pop_front();
+    if (!answers_.empty()) {
+        button = box->button(answers_.front());
+        answers_.pop_front();
     }
     if (button == nullptr)
         button = box->escapeButton();
@@ -62,7 +62,7 @@ namespace {
 
 class ShowWatcher : public QObject {
 public:
-    ShowWatcher(CDialog& dialog, const std::function<void()>& body) : m_dialog(dialog), m_body(body)
+    ShowWatcher(CDialog& dialog, const std::function<void()>& body) : dialog_(dialog), body_(body)
     {
         qApp->installEventFilter(this);
     }
@@ -71,21 +71,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_started && event->type() == QEvent::Show && watched == m_dialog.GetSafeHwnd()) {
-            m_started = true;
+        if (!started_ && event->type() == QEvent::Show && watched == dialog_.GetSafeHwnd()) {
+            started_ = true;
             QTimer::singleShot(0, this, [this] {
-                m_body();
-                if (m_dialog.GetSafeHwnd() != nullptr && m_dialog.GetSafeHwnd()->isVisible())
-                    m_dialog.EndDialog(IDCANCEL);
+                body_();
+                if (dialog_.GetSafeHwnd() != nullptr && dialog_.GetSafeHwnd()->isVisible())
+                    dialog_.EndDialog(IDCANCEL);
             });
         }
         return false;
     }
 
 private:
-    CDialog& m_dialog;
-    const std::function<void()>& m_body;
-    bool m_started = false;
+    CDialog& dialog_;
+    const std::function<void()>& body_;
+    bool started_ = false;
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
     BoxAnswerer();
     ~BoxAnswerer() override;
 
-    void Queue(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
+    void Queue(QMessageBox::StandardButton answer) { answers_.push_back(answer); }
     // Runs while a box is open, before it is answered.
     std::function<void(const BoxRecord&)> whileOpen;
     // Answers in a way of its own: a key, the close box.
@@ -41,7 +41,7 @@ protected:
 
 private:
     void Record(QMessageBox* box);
-    std::deque<QMessageBox::StandardButton> m_answers;
+    std::deque<QMessageBox::StandardButton> answers_;
 };
 
 // Runs `dialog` through DoModal; `body` runs once its window is shown,

@@ -31,6 +31,9 @@ QuantityFault ReadQuantity(Cursor& c, Quantity quantity, std::uint64_t& value)
         unitList += (unitList.empty() ? "" : ", ") + std::string(unit.name);
     const std::uint64_t column = c.Column();
     const std::string number = Shown(c.Peek());
+    // A number begins with a digit: ".5" is no number.
+    if (c.pos >= c.text.size() || !IsDigit(c.text[c.pos]))
+        return {column, "a number and a unit (" + unitList + ")", number};
     u128 mantissa = 0;
     int digits = 0;
     int decimals = 0;

@@ -132,7 +132,7 @@ bool KxvReader::Read()
 bool KxvReader::ReadVersion(std::string_view line)
 {
     constexpr const char* kFirstLine = "\"KXV\" and a version on the first line";
-    if (!line.starts_with("KXV") || (line.size() > 3 && !IsBlank(line[3])))
+    if (!line.starts_with("KXV") || line.size() == 3 || !IsBlank(line[3]))
         return At(kWrongKind, 1, kFirstLine, Shown(line));
     Cursor c{line, 3};
     c.SkipBlanks();

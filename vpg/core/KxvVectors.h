@@ -121,10 +121,9 @@ template <typename Visit> bool ForEachLine(std::string_view block, Visit visit)
         const std::size_t end = block.find('\n');
         std::string_view line = block.substr(0, end);
         block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
-        const bool longLine = line.size() > kMaxLineBytes;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (!visit(line, longLine))
+        if (!visit(line, line.size() > kMaxLineBytes))
             return false;
     }
     return true;

@@ -7,6 +7,8 @@ namespace vpg {
 
 namespace {
 constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
+// The most a line takes before its LF: its bytes and a CR.
+constexpr std::size_t kMaxLineWithBreak = kMaxLineBytes + 1;
 }
 
 LineReader::LineReader(Source& source)
@@ -61,14 +63,14 @@ LineReader::Status LineReader::Next(std::string_view& line)
             std::size_t length = static_cast<const char*>(newline) - start;
             begin_ += length + 1;
             ++number_;
-            if (length > kMaxLineBytes)
-                return Status::TooLong;
             if (length > 0 && start[length - 1] == '\r')
                 --length;
+            if (length > kMaxLineBytes)
+                return Status::TooLong;
             line = std::string_view(start, length);
             return Status::Line;
         }
-        if (end_ - begin_ > kMaxLineBytes) {
+        if (end_ - begin_ > kMaxLineWithBreak) {
             ++number_;
             return Status::TooLong;
         }
@@ -82,7 +84,7 @@ LineReader::Status LineReader::Next(std::string_view& line)
             if (line.back() == '\r')
                 line.remove_suffix(1);
             begin_ = end_;
-            return Status::Line;
+            return line.size() > kMaxLineBytes ? Status::TooLong : Status::Line;
         }
     }
 }
@@ -105,7 +107,7 @@ LineReader::Status LineReader::NextBlock(std::string_view& block)
             begin_ += length;
             return Status::Line;
         }
-        if (end_ - begin_ > kMaxLineBytes)
+        if (end_ - begin_ > kMaxLineWithBreak)
             return Status::TooLong;
         if (atEnd_ || failed_ || !SwitchAndRefill()) {
             if (failed_)

@@ -59,7 +59,9 @@ const FaultCase kFaults[] = {
     {"EmptyFile", "", kWrongKind, 1, 1},
     {"NotKxv", "KXW\x1a\x02\x00", kWrongKind, 1, 1},
     {"KeywordRunsOn", "KXV2\n", kWrongKind, 1, 1},
-    {"NoVersion", "KXV\n", kFormatError, 1, 4},
+    {"KeywordAlone", "KXV\n", kWrongKind, 1, 1},
+    {"KeywordAloneAtTheEnd", "KXV", kWrongKind, 1, 1},
+    {"NoVersion", "KXV \n", kFormatError, 1, 5},
     {"NewerVersion", "KXV 3\n", kWrongKind, 1, 5},
     {"AfterVersion", "KXV 2 beta\n", kFormatError, 1, 7},
     {"UnknownKeyword", "KXV 2\nSIGNALS A 0\n", kFormatError, 2, 1},
@@ -77,6 +79,9 @@ const FaultCase kFaults[] = {
     {"ZeroInterval", "KXV 2\nINTERVAL 0ns\n", kFormatError, 2, 10},
     {"BelowFemtosecond", "KXV 2\nINTERVAL 0.5fs\n", kFormatError, 2, 10},
     {"BeyondSixtyFourBits", "KXV 2\nINTERVAL 20000s\n", kFormatError, 2, 10},
+    {"IntervalWithoutLeadingDigit", "KXV 2\nINTERVAL .5ns\n", kFormatError, 2, 10},
+    {"FrequencyWithoutLeadingDigit", "KXV 2\nFREQUENCY .5MHz\n", kFormatError, 2, 11},
+    {"StampUnitWithoutLeadingDigit", "KXV 2\nTIMESTAMP .5ns\n", kFormatError, 2, 11},
     {"TwoTimings", "KXV 2\nINTERVAL 10ns\nFREQUENCY 1MHz\n", kFormatError, 3, 1},
     {"StampsAfterFrequency", "KXV 2\nFREQUENCY 1MHz\nTIMESTAMP 1ns\n", kStampsWithFixedTiming, 3,
      1},
@@ -100,6 +105,11 @@ const FaultCase kFaults[] = {
      kOverDepth, 5, 1},
     {"LineTooLong", std::string(kHead) + std::string(kMaxLineBytes + 10, ' ') + "\n", kFormatError,
      5, kMaxLineBytes + 1},
+    {"FaultAfterALineOfTheMostBytes",
+     std::string(kHead) + "0 0x00\r\n#" + std::string(kMaxLineBytes - 1, 'c') + "\r\n1 0x100\r\n",
+     kFormatError, 7, 3},
+    {"LineTooLongBeforeCrLf", "KXV 2\n#" + std::string(kMaxLineBytes, 'c') + "\r\n", kFormatError,
+     2, kMaxLineBytes + 1},
     {"EndlessLine", std::string(kHead) + std::string(3 * kMaxLineBytes, '1'), kFormatError, 5,
      kMaxLineBytes + 1},
 };
@@ -165,6 +175,31 @@ TEST(KxvReaderTest, TakesCommentsBlankLinesTabsAndCrLf)
     EXPECT_EQ(Vector(pattern, 0)[0], 1);
     EXPECT_EQ(Vector(pattern, 1)[0], 0);
     EXPECT_EQ(pattern.timing.value, 12'500'000u);
+}
+
+// A line holds kMaxLineBytes bytes, its break (LF or CR LF) not counted:
+// among the definitions and among the vectors, all in one buffer or
+// trickling in, so that the break may come in the next read.
+TEST(KxvReaderTest, TakesLinesOfTheMostBytesWithEitherBreak)
+{
+    const std::string comment = "#" + std::string(kMaxLineBytes - 1, 'c');
+    const std::string vector = "1 0x5A" + std::string(kMaxLineBytes - 6, ' ');
+    for (const std::string lineBreak : {"\n", "\r\n"})
+        for (const bool amongVectors : {false, true})
+            for (const std::size_t step : {std::size_t{1} << 30, std::size_t{4093}}) {
+                const std::string text =
+                    amongVectors ? std::string(kHead) + "0 0x00" + lineBreak + comment + lineBreak +
+                                       vector + lineBreak + "0 0x01"
+                                 : "KXV 2" + lineBreak + comment + lineBreak +
+                                       std::string(kHead).substr(6) + "0 0x00";
+                TricklingSource source(text, step);
+                Pattern pattern;
+                const Diagnosis d = ReadKxv(source, DeviceShape{}, pattern);
+                EXPECT_TRUE(d.Ok()) << (amongVectors ? "vectors" : "definitions") << ", "
+                                    << lineBreak.size() << "-byte break, step " << step << ": "
+                                    << d.line << ":" << d.column << " " << d.expected;
+                EXPECT_EQ(pattern.vectors.Size(), amongVectors ? 3u : 1u);
+            }
 }
 
 TEST(KxvReaderTest, ReadsFrequenciesInMicrohertz)

@@ -315,14 +315,18 @@ void TypicalRun(const Build& build)
 }
 
 struct FileName {
-    const char* text;
+    std::string text;
     int kind;  // -1: refused
 };
 
+// A path longer than any fixed buffer of the system's: it reaches the
+// runtime whole.
+const std::string kLongPath = "C:\\" + std::string(300, 'w') + "\\long.kxw";
+
 const FileName kFileNames[] = {
     {"C:\\Waves\\pattern.kxw", 0}, {"pattern.KXW", 0}, {"x.KXV", 1},   {"Data.Kxv", 1}, {".kxv", 1},
-    {"", -1},                      {"kxw", -1},        {"a.kxw ", -1}, {"a.kxwv", -1},  {"a.kx", -1},
-    {"a.kxw.txt", -1},
+    {kLongPath, 0},                {"", -1},           {"kxw", -1},    {"a.kxw ", -1},  {"a.kxwv", -1},
+    {"a.kx", -1},                  {"a.kxw.txt", -1},
 };
 
 void StartChecksTheFileName(const Build& build)
@@ -332,7 +336,7 @@ void StartChecksTheFileName(const Build& build)
     GetHardware(run);
     std::vector<std::string> calls = kGetHardware;
     for (const FileName& row : kFileNames) {
-        const std::string what = std::string("File Name \"") + row.text + "\": ";
+        const std::string what = "File Name \"" + row.text + "\": ";
         try {
             run.TypeInto(IDC_FILE_NAME, row.text);
             run.Click(IDC_START);

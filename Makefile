@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan test-tsan test-windows bench fuzz coverage install package windows clean
+.PHONY: all deps build run test test-asan test-tsan test-windows windows-installer bench fuzz coverage install package windows clean
 
 all: build
 
@@ -93,6 +93,11 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURD
 windows: deps-windows
 	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows installer and the portable zip of the same files:
+# $(WINDOWS_BUILD)/QIRO-setup.exe and $(WINDOWS_BUILD)/QIRO-portable.zip.
+windows-installer: windows
+	cmake --build $(WINDOWS_BUILD) --target windows_packages
 
 # The Windows programs' tests, under Wine in a prefix of the build's own.
 test-windows: deps-windows

@@ -15,7 +15,8 @@ for file in "$windows/QIRO.exe" "$windows/KxRun.dll" "$windows/bench/BareDialog.
 done
 windows=$(cd "$windows" && pwd)
 
-prefix=$windows/wine/prefix
+# A prefix of the benchmark's own: a test run remakes the tests' one.
+prefix=$windows/wine/bench
 sh "$here/../../tests/wine/prefix.sh" --if-missing "$prefix" >&2
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"

@@ -743,16 +743,6 @@ const Case kCases[] = {
 };
 
 // A Linux path is read through drive Z:, which Wine maps to /.
-std::string WindowsPath(std::string path)
-{
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

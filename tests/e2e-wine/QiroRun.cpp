@@ -83,6 +83,16 @@ INPUT KeyInput(WORD key, bool up)
 
 }  // namespace
 
+std::string WindowsPath(std::string path)
+{
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
 void Check(bool condition, const std::string& what)
 {
     if (!condition)
@@ -101,6 +111,11 @@ void QiroRun::WaitFor(bool (*poll)(const void*), const void* context, const std:
 
 QiroRun::QiroRun(const Build& build, const RunSetup& setup)
 {
+    if (setup.library == Library::InPlace) {
+        folder_ = build.program.substr(0, build.program.find_last_of('\\'));
+        Start(build.program, folder_);
+        return;
+    }
     static int runs = 0;
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
@@ -134,6 +149,11 @@ QiroRun::QiroRun(const Build& build, const RunSetup& setup)
     for (const auto& [name, value] : setup.answers)
         SetEnvironmentVariableA(("QIRO_TEST_RUNTIME_" + name).c_str(), value.c_str());
 
+    Start(program, workingFolder);
+}
+
+void QiroRun::Start(const std::string& program, const std::string& workingFolder)
+{
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     std::string commandLine = "\"" + program + "\"";

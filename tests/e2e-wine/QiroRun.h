@@ -24,14 +24,20 @@ struct Failure : std::runtime_error {
 // Throws Failure with `what` unless `condition` holds.
 void Check(bool condition, const std::string& what);
 
+// A path given on the command line as a Windows path: a Linux path is read
+// through Wine's drive Z:.
+std::string WindowsPath(std::string path);
+
 // The paths this driver was given, as Windows paths.
 struct Build {
     std::string program;   // QIRO.exe
     std::string runtimes;  // the folder of the recording runtimes' variants
 };
 
-// Which library sits beside the program.
-enum class Library { None, Complete, WithoutKeyEvent, WithoutStartStop, NotADll };
+// Which library sits beside the program. InPlace: the program runs where
+// it is, not copied, beside the library already there (an installed copy,
+// or the build's own beside the virtual device).
+enum class Library { None, Complete, WithoutKeyEvent, WithoutStartStop, NotADll, InPlace };
 
 struct RunSetup {
     using Answers = std::vector<std::pair<std::string, std::string>>;
@@ -125,6 +131,7 @@ public:
     static void WaitUntil(Condition condition, const std::string& what);
 
 private:
+    void Start(const std::string& program, const std::string& workingFolder);
     std::vector<HWND> TopLevelWindows() const;
     static void WaitFor(bool (*poll)(const void*), const void* context, const std::string& what);
 

@@ -282,6 +282,23 @@ class VirtualDevice(unittest.TestCase):
                 self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], answer, state)
             panel.end()
 
+    def test_a_dump_over_the_file_started_is_refused(self):
+        # The dump named like the waveform file itself: Start refuses it,
+        # the operator sees Critical Error and the panel stays Ready, and the
+        # file is as it was.
+        pattern = shipped("examples/counter.kxv")
+        with QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxv": pattern},
+                         env={"KXVPG_OUTPUT": "./counter.kxv"}) as qiro:
+            panel = Panel(qiro)
+            panel.get_hardware()
+            panel.start("counter.kxv")
+            self.assert_box(panel, "QIRO", CRITICAL, ["OK"], "OK", "Ready")
+            with open(pattern, "rb") as shipped_file, open(os.path.join(qiro.work_folder, "counter.kxv"), "rb") as used:
+                self.assertEqual(used.read(), shipped_file.read())
+            self.assertIn('KxRun: KXVPG_OUTPUT: cannot write the dump to "./counter.kxv": '
+                          "it is the waveform file being started\n", qiro.stderr())
+            panel.end()
+
     def test_no_device_present(self):
         with QiroSession(PROGRAM, runtime=DEVICE, env={"KXVPG_PRESENT": "0"}) as qiro:
             panel = Panel(qiro)

@@ -10,18 +10,6 @@ namespace {
 
 using State = PanelModel::State;
 
-struct Configuration {
-    bool getHardware, start, stop, shutdown, browse;
-    int lamp;
-};
-
-const std::map<State, Configuration> kConfigurations = {
-    {State::Unavailable, {false, false, false, false, true, IDC_LAMP_IDLE}},
-    {State::NoDevice, {true, false, false, false, true, IDC_LAMP_IDLE}},
-    {State::Ready, {false, true, true, true, true, IDC_LAMP_READY}},
-    {State::Running, {false, false, true, true, false, IDC_LAMP_RUN}},
-};
-
 const std::map<std::int32_t, std::string> kStartMessages = {
     {1, "File Not Found."},
     {2, "File Reading Error."},
@@ -46,7 +34,7 @@ constexpr int kNameBufferSize = 64;
 
 bool Enabled(State state, Action action)
 {
-    const Configuration& c = kConfigurations.at(state);
+    const PanelConfiguration& c = ConfigurationOf(state);
     switch (action) {
     case Action::GetHardware:
         return c.getHardware;
@@ -136,8 +124,8 @@ Outcome PanelModel::Apply(const Step& step)
 
 PanelView PanelModel::View() const
 {
-    const Configuration& c = kConfigurations.at(state_);
-    return PanelView{c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.lamp}, modelName_};
+    const PanelConfiguration& c = ConfigurationOf(state_);
+    return PanelView{c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.visibleLamp}, modelName_};
 }
 
 void PanelModel::GetHardware(const RuntimeScript& script, Outcome& outcome)

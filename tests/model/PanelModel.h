@@ -9,6 +9,7 @@
 
 #include "DialogHarness.h"
 #include "FakeRuntime.h"
+#include "PanelStates.h"
 #include "Walk.h"
 
 struct ExpectedBox {
@@ -26,7 +27,7 @@ struct Outcome {
 
 class PanelModel {
 public:
-    enum class State { Unavailable, NoDevice, Ready, Running };
+    using State = PanelState;
 
     // `waveformFolder`: where Browse picks its files. `runtimeLoads`:
     // whether the window will find its runtime library.

@@ -330,6 +330,17 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Suggests"), "www-browser, gtkwave | pulseview, sigrok-cli")
         self.assertEqual(self.field("Recommends"), "xdg-utils")
 
+    def test_the_desktop_action_runs_the_opener_where_the_package_puts_it(self):
+        unpacked = os.path.join(self.folder, "unpacked")
+        subprocess.run(["dpkg-deb", "-x", self.deb, unpacked], check=True)
+        [entry] = glob.glob(os.path.join(unpacked, "usr", "share", "applications", "*.desktop"))
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(entry, encoding="utf-8")
+        command = desktop["Desktop Action open-last-output"]["Exec"]
+        self.assertEqual(command, "/usr/lib/qiro/open-last-output")
+        self.assertTrue(os.access(unpacked + command, os.X_OK))
+
     def test_version_is_the_changelogs_newest(self):
         self.assertEqual(self.field("Version"), newest_changelog_entry()[0])
 

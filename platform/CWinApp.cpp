@@ -37,8 +37,20 @@ int CWinApp::ExitInstance()
 void CWinApp::OnHelp()
 {
     const DWORD context = m_pMainWnd ? m_pMainWnd->HelpContext() : 0;
-    if (!WinHelp(context) && m_pMainWnd != nullptr)
-        m_pMainWnd->MessageBox("Failed to launch help.");
+    if (!WinHelp(context))
+        ReportHelpFailure();
+}
+
+void ReportHelpFailure()
+{
+    CWnd* window = g_app != nullptr ? g_app->m_pMainWnd : nullptr;
+    if (window == nullptr)
+        return;
+    std::string text = "Failed to launch help.";
+    const std::string page = HelpPagePath();
+    if (!page.empty())
+        text += "\n\nOpen the help page in a web browser: " + page;
+    window->MessageBox(text.c_str());
 }
 
 CWinApp* AfxGetApp()

@@ -1,6 +1,8 @@
 // The application object: one per program, constructed before main runs.
 #pragma once
 
+#include <string>
+
 #include "CWnd.h"
 #include "FrameworkIds.h"
 
@@ -29,5 +31,12 @@ CWinApp* AfxGetApp();
 // The program file's name without folder and extension.
 LPCTSTR AfxGetAppName();
 
-// Asks the help viewer for `context` in the page beside the program.
+// Asks the help viewer for `context` in the page beside the program; FALSE
+// when it cannot be started. A viewer that fails only once it has run (no
+// browser to hand the page to) calls ReportHelpFailure then.
 BOOL WinHelp(DWORD context);
+// The help page beside the program, named after its file with ".html";
+// empty when the program's own file is not known.
+std::string HelpPagePath();
+// The help-failure box over the main window, saying where the page is.
+void ReportHelpFailure();

@@ -46,7 +46,21 @@ HICON LoadIconA(UINT iconId)
 
 QPixmap LoadBitmapResource(UINT bitmapId)
 {
-    return QPixmap(ResourcePath("bitmap", bitmapId));
+    // A picture is drawn on the dialog's face, the colour of its top-left
+    // pixel. On a window of another face, and scaled, it keeps its own shape
+    // only when that ground is transparent, as a bitmap loaded transparent is.
+    QImage image(ResourcePath("bitmap", bitmapId));
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] == ground)
+                row[x] = qRgba(0, 0, 0, 0);
+    }
+    return QPixmap::fromImage(image);
 }
 
 int GetSystemMetrics(int index)

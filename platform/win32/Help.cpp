@@ -5,8 +5,6 @@
 #include "ProgramFile.h"
 #include "SystemLibrary.h"
 
-namespace {
-
 // The help page beside the program, named after its file: QIRO.exe has
 // QIRO.html.
 std::string HelpPagePath()
@@ -20,6 +18,8 @@ std::string HelpPagePath()
         path.erase(dot);
     return path + ".html";
 }
+
+namespace {
 
 // A file: URL of `path`, every byte outside the unreserved few escaped, so
 // that no character of a folder's name is read as part of the URL's syntax.

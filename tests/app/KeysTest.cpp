@@ -2,16 +2,18 @@
 // (Enter, Esc, the close box), Enter and Space on a push button, the Tab
 // order, text beyond Qt's default length cap, and F1. Keys go in as the
 // window system delivers them, to the window and from there to its focus.
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,18 +221,44 @@ INSTANTIATE_TEST_SUITE_P(Keys, LongText, testing::Values(IDC_MODEL_NAME, IDC_FIL
 
 // --- F1 ------------------------------------------------------------------
 
-// Stands in for the desktop's viewer of help pages.
-class HelpViewer : public QObject {
-    Q_OBJECT
-
+// Stands in for xdg-open, the desktop's opener of help pages, on a PATH of
+// its own: records what it is asked to open and ends with `status` (3 is
+// xdg-open's "no program to open it with"). Without a status, there is no
+// opener on the PATH at all.
+class HelpOpener {
 public:
-    HelpViewer() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~HelpViewer() override { QDesktopServices::unsetUrlHandler("file"); }
+    explicit HelpOpener(std::optional<int> status) : m_path(qgetenv("PATH"))
+    {
+        if (status) {
+            QFile script(m_folder.filePath("xdg-open"));
+            EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexit %2\n")
+                             .arg(m_folder.filePath("opened"))
+                             .arg(*status)
+                             .toLocal8Bit());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", m_folder.path().toLocal8Bit());
+    }
+    ~HelpOpener() { qputenv("PATH", m_path); }
 
-    std::vector<QUrl> opened;
+    // What it was asked to open, one line a time.
+    QStringList Opened() const
+    {
+        QFile record(m_folder.filePath("opened"));
+        return record.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(record.readAll()).split('\n', Qt::SkipEmptyParts)
+                                                : QStringList();
+    }
+    // Waits until every opener started has ended and its end been handled.
+    static bool AllEnded()
+    {
+        return QTest::qWaitFor([] { return qApp->findChildren<QProcess*>().isEmpty(); }, 10000);
+    }
 
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
 };
 
 // Runs `body` with the operator window as the application's main window,
@@ -241,21 +269,32 @@ int RunAsMainWindow(CQiroDlg& dlg, const std::function<void()>& body)
     return RunModal(dlg, body);
 }
 
+std::string HelpPage()
+{
+    return (QCoreApplication::applicationFilePath() + ".html").toStdString();
+}
+
+std::string HelpFailure()
+{
+    return "Failed to launch help.\n\nOpen the help page in a web browser: " + HelpPage();
+}
+
 class HelpKey : public testing::TestWithParam<int> {};
 
-TEST_P(HelpKey, AsksTheViewerForContext0x20066InThePageBesideTheProgram)
+TEST_P(HelpKey, AsksTheOpenerForContext0x20066InThePageBesideTheProgram)
 {
     BoxAnswerer boxes;
-    HelpViewer viewer;
+    HelpOpener opener(0);
     CQiroDlg dlg;
     RunAsMainWindow(dlg, [&] {
         Item(dlg, GetParam())->setFocus();
         Press(dlg, Qt::Key_F1);
+        EXPECT_TRUE(HelpOpener::AllEnded());
         EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
     });
-    ASSERT_EQ(viewer.opened.size(), 1u);
-    const QUrl& page = viewer.opened.front();
-    EXPECT_EQ(page.toLocalFile(), QCoreApplication::applicationFilePath() + ".html");
+    ASSERT_EQ(opener.Opened().size(), 1);
+    const QUrl page(opener.Opened().front());
+    EXPECT_EQ(page.toLocalFile().toStdString(), HelpPage());
     EXPECT_EQ(page.fragment(), "0x20066");
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -267,13 +306,15 @@ class HelpKeyWithModifier : public testing::TestWithParam<Qt::KeyboardModifiers>
 TEST_P(HelpKeyWithModifier, DoesNothing)
 {
     BoxAnswerer boxes;
-    HelpViewer viewer;
+    HelpOpener opener(0);
     CQiroDlg dlg;
     RunAsMainWindow(dlg, [&] {
         Press(dlg, Qt::Key_F1, GetParam());
+        // The opener is started while the key is handled, or not at all.
+        EXPECT_TRUE(qApp->findChildren<QProcess*>().isEmpty());
         EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
     });
-    EXPECT_TRUE(viewer.opened.empty());
+    EXPECT_TRUE(opener.Opened().isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -281,34 +322,37 @@ INSTANTIATE_TEST_SUITE_P(Help, HelpKeyWithModifier,
                          testing::Values(Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
                                          Qt::ShiftModifier | Qt::ControlModifier));
 
-TEST(HelpKeyWithoutViewer, ShowsTheHelpFailureBoxAndTheWindowGoesOn)
-{
-    // No viewer can be started: nothing to run on the PATH, none named.
-    const QTemporaryDir emptyFolder;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", emptyFolder.path().toLocal8Bit());
-    qunsetenv("BROWSER");
-    qunsetenv("DEFAULT_BROWSER");
+// No opener on the PATH, or one that finds no browser: the box says where
+// the page is, and the window goes on with the focus where it was.
+class HelpKeyWithoutBrowser : public testing::TestWithParam<std::optional<int>> {};
 
+TEST_P(HelpKeyWithoutBrowser, ShowsTheHelpFailureBoxWithThePagesPlaceAndTheWindowGoesOn)
+{
+    qunsetenv("BROWSER");
+    HelpOpener opener(GetParam());
     BoxAnswerer boxes;
     CQiroDlg dlg;
     const int result = RunAsMainWindow(dlg, [&] {
         Press(dlg, Qt::Key_F1);
+        EXPECT_TRUE(HelpOpener::AllEnded());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 10000));
         EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
-        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.GetSafeHwnd()->focusWidget() == Item(dlg, IDC_MODEL_NAME); }, 10000));
         Press(dlg, Qt::Key_Escape);
     });
-    qputenv("PATH", path);
 
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const BoxRecord& box = boxes.boxes.front();
-    EXPECT_EQ(box.text, "Failed to launch help.");
+    EXPECT_EQ(box.text, HelpFailure());
     EXPECT_EQ(box.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());
     EXPECT_EQ(box.buttons, Names{"OK"});
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
 }
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(Help, HelpKeyWithoutBrowser, testing::Values(std::nullopt, 3, 4),
+                         [](const auto& info) {
+                             return info.param ? "OpenerEndsWith" + std::to_string(*info.param) : std::string("NoOpener");
+                         });
 
-#include "KeysTest.moc"
+}  // namespace

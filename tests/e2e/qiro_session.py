@@ -186,7 +186,10 @@ class Desktop:
             self.display = ":" + _read_line(ready, 30, "Xvfb to open a display")
         finally:
             os.close(ready)
-        self.env = {"DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime_dir}
+        # A user of its own: the virtual device's default dump goes into
+        # this state folder, not the real user's.
+        self.state_dir = os.path.join(self._folder, "xdg-state")
+        self.env = {"DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime_dir, "XDG_STATE_HOME": self.state_dir}
 
         with open(os.path.join(self._folder, "dbus.log"), "wb") as log:
             self._bus = subprocess.Popen(

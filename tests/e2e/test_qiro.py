@@ -9,6 +9,7 @@ of the test runtimes (build/tests/runtimes/<variant>/KxRun.dll). By hand:
 """
 
 import os
+import subprocess
 import unittest
 
 from qiro_session import QiroSession
@@ -176,6 +177,17 @@ class QiroProgram(unittest.TestCase):
                 self.assertEqual(qiro.log_lines(), [])
                 self.assertNotIn("foo", qiro.stderr())
         self.assertEqual(seen[1], seen[0])
+
+    def test_without_a_display_says_so_in_one_line_and_exits_1(self):
+        # As from a console or an ssh session without X forwarding: no
+        # display to open, or one that is not there.
+        session = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        for display, named in ((None, "(DISPLAY is not set)"), (":65000", '":65000"')):
+            with self.subTest(display=display):
+                env = dict(session, DISPLAY=display) if display else session
+                run = subprocess.run([PROGRAM], env=env, capture_output=True, text=True, timeout=60)
+                self.assertEqual((run.returncode, run.stdout, run.stderr),
+                                 (1, "", f"QIRO: cannot open the display {named}\n"))
 
 
 if __name__ == "__main__":

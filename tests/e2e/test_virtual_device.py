@@ -241,6 +241,42 @@ class VirtualDevice(unittest.TestCase):
             self.assertEqual(qiro.windows("alert"), [])
             panel.end()
 
+    def test_started_from_the_menu_the_dump_goes_to_the_users_state_folder(self):
+        # No KXVPG_OUTPUT, as the desktop's menu starts the program.
+        with QiroSession(PROGRAM, runtime=DEVICE,
+                         work_files={"counter.kxv": shipped("examples/counter.kxv")}) as qiro:
+            panel = Panel(qiro)
+            dump = os.path.join(qiro.state_dir, "qiro", "output.vcd")
+            panel.get_hardware()
+            self.assertFalse(os.path.exists(dump))
+            panel.start(os.path.join(qiro.work_folder, "counter.kxv"))
+            panel.window("Running")
+            with open(dump) as vcd:
+                self.assertIn("  COUNT [3:0] on channels 7 to 4\n", vcd.read())
+            self.assertEqual(os.listdir(os.path.dirname(dump)), ["output.vcd"])
+
+    def test_pictures_keep_their_ground_transparent_at_every_scale(self):
+        # The pictures are drawn on the classic dialog face (192, 192, 192);
+        # the window's own face shows around them, at any scale.
+        ground = (192, 192, 192)
+        for scale in ("1", "1.5", "2"):
+            with self.subTest(scale=scale), \
+                    QiroSession(PROGRAM, runtime=DEVICE, env={"QT_SCALE_FACTOR": scale}) as qiro:
+                # The accessible tree gives places unscaled, so the keyboard
+                # presses Get Hardware: from Model Name, two Tabs and Space.
+                panel = Panel(qiro)
+                panel.window("NoDevice")
+                for key in ("Tab", "Tab", "space"):
+                    qiro.key(key)
+                window = panel.window("Ready")
+                factor = float(scale)
+                for name in ("QIRO", "Status: ready"):
+                    x, y, width, height = (round(v * factor) for v in window.find("image", name).extents)
+                    pixels = qiro.pixels(x, y, width, height)
+                    self.assertEqual(pixels.count(ground), 0, f"pixels of the ground in {name} at scale {scale}")
+                    # Its corner is the window's face, which shows just left of it.
+                    self.assertEqual(pixels[0], qiro.pixels(x - 1, y)[0], f"{name} at scale {scale}")
+
     def test_every_forced_result_shows_its_box_and_leaves_ready(self):
         # The device reads the result to force from the environment, which
         # is fixed for a process, so each code takes a session of its own;
@@ -280,6 +316,23 @@ class VirtualDevice(unittest.TestCase):
             for answer, state in [("No", "Ready"), ("Yes", "Running")]:
                 panel.click("push button", "Start")
                 self.assert_box(panel, "QIRO", CLOSE_FREQUENCY, ["Yes", "No"], answer, state)
+            panel.end()
+
+    def test_a_dump_over_the_file_started_is_refused(self):
+        # The dump named like the waveform file itself: Start refuses it,
+        # the operator sees Critical Error and the panel stays Ready, and the
+        # file is as it was.
+        pattern = shipped("examples/counter.kxv")
+        with QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxv": pattern},
+                         env={"KXVPG_OUTPUT": "./counter.kxv"}) as qiro:
+            panel = Panel(qiro)
+            panel.get_hardware()
+            panel.start("counter.kxv")
+            self.assert_box(panel, "QIRO", CRITICAL, ["OK"], "OK", "Ready")
+            with open(pattern, "rb") as shipped_file, open(os.path.join(qiro.work_folder, "counter.kxv"), "rb") as used:
+                self.assertEqual(used.read(), shipped_file.read())
+            self.assertIn('KxRun: KXVPG_OUTPUT: cannot write the dump to "./counter.kxv": '
+                          "it is the waveform file being started\n", qiro.stderr())
             panel.end()
 
     def test_no_device_present(self):

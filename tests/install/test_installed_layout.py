@@ -10,6 +10,7 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -49,7 +50,18 @@ def messages_of_the_program():
             code = source.read()
         texts += re.findall(r'\{-?\w+, "([^"]+)", MB_', code)
         texts += re.findall(r'MessageBox\(\(?"([^"]+)"', code)
+        # The help failure's first line, which the box follows with the page's place.
+        texts += re.findall(r'std::string text = "([^"]+)"', code)
     return texts
+
+
+def host_environment(library):
+    """What a program that is not built with the sanitizers needs to load
+    `library` when it is: their runtimes loaded first, and no leak check of
+    the host's own allocations."""
+    listing = subprocess.run(["ldd", library], capture_output=True, text=True, check=True).stdout
+    runtimes = re.findall(r"lib[a-z]*san\.so\S* => (\S+)", listing)
+    return {"LD_PRELOAD": ":".join(runtimes), "ASAN_OPTIONS": "detect_leaks=0"} if runtimes else {}
 
 
 class InstalledLayout(unittest.TestCase):
@@ -165,6 +177,93 @@ class InstalledLayout(unittest.TestCase):
                     self.assertTrue(os.path.exists(os.path.join(self.prefix, path)), path)
 
 
+class OpenLastOutput(unittest.TestCase):
+    """The desktop entry's action, run from the installed tree with a stand-in
+    for xdg-open, against where the virtual device really writes its dump in
+    the same environment."""
+
+    # The environment of the user's session, beside a home of the test's own.
+    CASES = {
+        "state folder": {"XDG_STATE_HOME": "{home}/state"},
+        "home only": {},
+        "relative state folder": {"XDG_STATE_HOME": "state"},
+        "output named": {"KXVPG_OUTPUT": "{home}/runs/last.vcd"},
+        "output off": {"KXVPG_OUTPUT": ""},
+    }
+    DEVICE_START = """
+import ctypes, sys
+kx = ctypes.CDLL(sys.argv[1])
+kx.ukxStart.argtypes = [ctypes.c_char_p, ctypes.c_int32, ctypes.c_void_p]
+assert kx.ukxInitEx(0, 0) == 1
+sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
+"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="qiro-action-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix],
+                       check=True, stdout=subprocess.DEVNULL)
+        [entry] = glob.glob(os.path.join(cls.prefix, "share", "applications", "*.desktop"))
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(entry, encoding="utf-8")
+        cls.desktop = desktop
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix)
+
+    def session(self, case, home):
+        env = {"PATH": os.environ["PATH"], "HOME": home}
+        env.update({name: value.format(home=home) for name, value in self.CASES[case].items()})
+        return env
+
+    def run_action(self, env, home):
+        """Runs the action's command as the desktop would; returns what it
+        asked xdg-open to open."""
+        stand_in = os.path.join(home, "bin")
+        os.makedirs(stand_in, exist_ok=True)
+        with open(os.path.join(stand_in, "xdg-open"), "w") as script:
+            script.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$HOME/opened"\n')
+        os.chmod(os.path.join(stand_in, "xdg-open"), 0o755)
+        command = self.desktop["Desktop Action open-last-output"]["Exec"]
+        subprocess.run([command], env=dict(env, PATH=stand_in + ":" + env["PATH"]), check=True, cwd=home)
+        with open(os.path.join(home, "opened")) as opened:
+            return opened.read().splitlines()
+
+    def test_the_entry_offers_the_action(self):
+        self.assertEqual(self.desktop["Desktop Entry"]["Actions"], "open-last-output;")
+        action = self.desktop["Desktop Action open-last-output"]
+        self.assertEqual(action["Name"], "Open the Last Output")
+        self.assertEqual(action["Exec"], os.path.join(self.prefix, "lib", "qiro", "open-last-output"))
+
+    def test_opens_the_dump_the_device_wrote_or_the_help_on_where_it_goes(self):
+        no_output = "file://" + os.path.join(self.prefix, "lib", "qiro", "QIRO.html") + "#no-output"
+        with open(os.path.join(self.prefix, "lib", "qiro", "QIRO.html"), encoding="utf-8") as page:
+            self.assertTrue('id="no-output"' in page.read(), "the help page has no section no-output")
+        example = os.path.join(self.prefix, "share", "doc", "qiro", "examples", "counter.kxv")
+        for case in self.CASES:
+            with self.subTest(case=case):
+                home = tempfile.mkdtemp(prefix="qiro-home-")
+                self.addCleanup(shutil.rmtree, home)
+                env = self.session(case, home)
+                os.makedirs(os.path.join(home, "runs"))
+                # Before the first Start there is nothing to open.
+                self.assertEqual(self.run_action(env, home), [no_output])
+                library = os.path.join(self.prefix, "lib", "qiro", "KxRun.dll")
+                started = subprocess.run([sys.executable, "-c", self.DEVICE_START, library, example],
+                                         env=dict(env, **host_environment(library)), cwd=home)
+                self.assertEqual(started.returncode, 0)
+                dumps = [os.path.join(folder, name) for folder, _, names in os.walk(home)
+                         for name in names if name.endswith(".vcd")]
+                opened = self.run_action(env, home)
+                if case == "output off":
+                    self.assertEqual((dumps, opened), ([], [no_output]))
+                else:
+                    self.assertEqual(len(dumps), 1, dumps)
+                    self.assertEqual(opened, dumps)
+
+
 class FileTypes(unittest.TestCase):
     """The installed type definitions, compiled as the package's trigger
     does, name the waveform files by their names and by their first bytes."""
@@ -230,6 +329,17 @@ class DebianPackage(unittest.TestCase):
     def test_suggests_the_viewers_of_the_dump_and_a_browser_for_help(self):
         self.assertEqual(self.field("Suggests"), "www-browser, gtkwave | pulseview, sigrok-cli")
         self.assertEqual(self.field("Recommends"), "xdg-utils")
+
+    def test_the_desktop_action_runs_the_opener_where_the_package_puts_it(self):
+        unpacked = os.path.join(self.folder, "unpacked")
+        subprocess.run(["dpkg-deb", "-x", self.deb, unpacked], check=True)
+        [entry] = glob.glob(os.path.join(unpacked, "usr", "share", "applications", "*.desktop"))
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(entry, encoding="utf-8")
+        command = desktop["Desktop Action open-last-output"]["Exec"]
+        self.assertEqual(command, "/usr/lib/qiro/open-last-output")
+        self.assertTrue(os.access(unpacked + command, os.X_OK))
 
     def test_version_is_the_changelogs_newest(self):
         self.assertEqual(self.field("Version"), newest_changelog_entry()[0])

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Loader.h"
+#include "System.h"
 #include "VcdWriter.h"
 
 namespace vpg {
@@ -98,12 +99,24 @@ bool VirtualDevice::Dump(const LoadOutcome& loaded, const StartParams* params)
     }
     // What the device drives is what the dump shows: a dump that cannot be
     // written is a failed Start, not a silent gap.
-    DumpFile file(settings_->outputPath, loaded.file);
+    const std::string& path = settings_->outputPath;
+    const std::string setting =
+        settings_->outputIsDefault ? "the default dump (KXVPG_OUTPUT unset)" : "KXVPG_OUTPUT";
+    // The default dump's folder is the device's own, made on first use.
+    if (settings_->outputIsDefault) {
+        const std::string folder = path.substr(0, path.rfind('/'));
+        std::string error;
+        if (!os::MakeFolders(folder, error)) {
+            dumpFailure_ = setting + ": cannot make the folder \"" + folder + "\": " + error;
+            return false;
+        }
+    }
+    DumpFile file(path, loaded.file);
     if (file.Ok())
         WriteVcd(file, pattern_, header);
     if (file.Commit())
         return true;
-    dumpFailure_ = "KXVPG_OUTPUT: " + file.Error();
+    dumpFailure_ = setting + ": " + file.Error();
     return false;
 }
 

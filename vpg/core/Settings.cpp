@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "System.h"
+
 namespace vpg {
 
 namespace {
@@ -51,6 +53,12 @@ const NumberSetting kNumberSettings[] = {
 
 }  // namespace
 
+std::string DefaultDumpPath(const Lookup& lookup)
+{
+    const std::string state = os::UserStateFolder(lookup);
+    return state.empty() ? "" : state + "/qiro/output.vcd";
+}
+
 SettingsOrError ReadSettings(const Lookup& lookup)
 {
     DeviceSettings settings;
@@ -73,9 +81,10 @@ SettingsOrError ReadSettings(const Lookup& lookup)
         settings.model = name;
     }
     if (const char* output = lookup("KXVPG_OUTPUT")) {
-        if (*output == '\0')
-            return {std::nullopt, "KXVPG_OUTPUT: expected a file path, found an empty value"};
-        settings.outputPath = output;
+        settings.outputPath = output;  // empty: no dump
+    } else {
+        settings.outputPath = DefaultDumpPath(lookup);
+        settings.outputIsDefault = !settings.outputPath.empty();
     }
     return {settings, {}};
 }

@@ -23,7 +23,11 @@ struct DeviceSettings {
     std::string model = "KX Virtual Pattern Generator";
     DeviceShape shape;
     std::optional<std::int32_t> forcedResult;
-    std::string outputPath;  // empty: no dump
+    // Where each Start's dump goes; empty: no dump.
+    std::string outputPath;
+    // The path is the default one, not KXVPG_OUTPUT's: its folder is made
+    // when it is missing.
+    bool outputIsDefault = false;
 };
 
 // The value of an environment variable, or nullptr when it is not set.
@@ -35,5 +39,11 @@ struct SettingsOrError {
 };
 
 SettingsOrError ReadSettings(const Lookup& lookup);
+
+// The dump's path when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder
+// of the user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when
+// that is unset; %LOCALAPPDATA%\qiro on Windows); empty when the environment
+// does not say where the user's files are.
+std::string DefaultDumpPath(const Lookup& lookup);
 
 }  // namespace vpg

@@ -214,6 +214,30 @@ void Remove(const std::string& path)
     unlink(path.c_str());
 }
 
+bool MakeFolders(const std::string& path, std::string& error)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = Reason(errno);
+            return false;
+        }
+        if (end == std::string::npos)
+            return true;
+    }
+}
+
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+{
+    const char* state = lookup("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return state;
+    const char* home = lookup("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/state";
+    return {};
+}
+
 unsigned UsableCores()
 {
     cpu_set_t set;

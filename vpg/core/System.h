@@ -1,6 +1,7 @@
 // The virtual device's calls into the operating system: reading the
 // waveform file, writing the dump beside its final name and renaming it
-// into place, telling which file a path names, the host's memory, the
+// into place, making the default dump's folder, telling which file a path
+// names, the user's folder for state files, the host's memory, the
 // pattern's memory and the cores to work on. System.cpp is the POSIX side,
 // SystemWin32.cpp the Windows one (paths with drive letters, either slash,
 // spaces); every failure comes back as the system's own reason, in words.
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vpg::os {
@@ -90,6 +92,14 @@ private:
 // Puts the file `from` in the place of `to`, replacing whatever was there
 // (a symlink itself, not what it names) in one step.
 bool Rename(const std::string& from, const std::string& to, std::string& error);
+// Makes the folder `path` and the missing folders above it (for their owner
+// only, where the system has modes); true when the folder is there.
+bool MakeFolders(const std::string& path, std::string& error);
+
+// The user's folder for a program's state files, from the environment
+// `lookup` reads: $XDG_STATE_HOME, or $HOME/.local/state when that is unset
+// or relative; %LOCALAPPDATA% on Windows. Empty when none is an absolute path.
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup);
 void Remove(const std::string& path);
 
 // The cores this process may run on, at least 1: its affinity mask, which

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -269,6 +270,30 @@ bool Rename(const std::string& from, const std::string& to, std::string& error)
 void Remove(const std::string& path)
 {
     DeleteFileA(path.c_str());
+}
+
+bool MakeFolders(const std::string& path, std::string& error)
+{
+    // The folders above it first; a drive ("C:") or a share cannot be made,
+    // so only the last folder's own answer counts.
+    for (std::size_t end = path.find_first_of("\\/", 1); end != std::string::npos;
+         end = path.find_first_of("\\/", end + 1))
+        CreateDirectoryA(path.substr(0, end).c_str(), nullptr);
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = Reason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+{
+    const char* local = lookup("LOCALAPPDATA");
+    const bool absolute = local != nullptr &&
+                          ((std::isalpha(static_cast<unsigned char>(local[0])) && local[1] == ':' &&
+                            (local[2] == '\\' || local[2] == '/')) ||
+                           (local[0] == '\\' && local[1] == '\\'));
+    return absolute ? local : "";
 }
 
 std::uint64_t PhysicalMemoryBytes()

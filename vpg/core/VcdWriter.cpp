@@ -66,22 +66,13 @@ std::string Plain(std::string text)
 
 // The decimal digits of `n` at `out`, which has room for kMostDigits; their count.
 constexpr std::size_t kMostDigits = 40;
-std::size_t Decimal(u128 n, char* out)
+std::size_t Decimal(u128 n, char* out);
+
+// The same for a number of 64 bits, which every time of the dump but the
+// longest is: the count of digits from the bit length, then four digits a
+// step from the end.
+inline std::size_t Decimal64(std::uint64_t n, char* out)
 {
-    if (n > UINT64_MAX) {
-        // Beyond 64 bits: the digits above the last 19, then those.
-        const u128 low = n % 10'000'000'000'000'000'000u;
-        const std::size_t high = Decimal(n / 10'000'000'000'000'000'000u, out);
-        const auto rest = static_cast<std::uint64_t>(low);
-        char digits[19];
-        std::uint64_t left = rest;
-        for (int k = 18; k >= 0; --k, left /= 10)
-            digits[k] = static_cast<char>('0' + left % 10);
-        std::memcpy(out + high, digits, sizeof digits);
-        return high + sizeof digits;
-    }
-    // The dump has one time for each vector that changes: the count of
-    // digits from the bit length, then two digits a step from the end.
     static constexpr std::uint64_t kPowers[20] = {1,
                                                   10,
                                                   100,
@@ -106,17 +97,36 @@ std::size_t Decimal(u128 n, char* out)
                                      "25262728293031323334353637383940414243444546474849"
                                      "50515253545556575859606162636465666768697071727374"
                                      "75767778798081828384858687888990919293949596979899";
-    auto small = static_cast<std::uint64_t>(n);
-    const int guess = (std::bit_width(small | 1) * 1233) >> 12;  // about log10
-    const std::size_t count = guess + 1 - ((small | 1) < kPowers[guess] ? 1 : 0);
+    const int guess = (std::bit_width(n | 1) * 1233) >> 12;  // about log10
+    const std::size_t count = guess + 1 - ((n | 1) < kPowers[guess] ? 1 : 0);
     char* p = out + count;
-    for (; small >= 100; small /= 100)
-        std::memcpy(p -= 2, kPairs + 2 * (small % 100), 2);
-    if (small >= 10)
-        std::memcpy(p - 2, kPairs + 2 * small, 2);
+    for (; n >= 10'000; n /= 10'000) {
+        const auto four = static_cast<unsigned>(n % 10'000);
+        std::memcpy(p -= 2, kPairs + 2 * (four % 100), 2);
+        std::memcpy(p -= 2, kPairs + 2 * (four / 100), 2);
+    }
+    if (n >= 100) {
+        std::memcpy(p -= 2, kPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10)
+        std::memcpy(p - 2, kPairs + 2 * n, 2);
     else
-        p[-1] = static_cast<char>('0' + small);
+        p[-1] = static_cast<char>('0' + n);
     return count;
+}
+
+std::size_t Decimal(u128 n, char* out)
+{
+    if (n <= UINT64_MAX)
+        return Decimal64(static_cast<std::uint64_t>(n), out);
+    // Beyond 64 bits: the digits above the last 19, then those.
+    constexpr std::uint64_t kNineteenDigits = 10'000'000'000'000'000'000u;
+    const std::size_t high = Decimal(n / kNineteenDigits, out);
+    std::uint64_t low = static_cast<std::uint64_t>(n % kNineteenDigits);
+    for (int k = 18; k >= 0; --k, low /= 10)
+        out[high + k] = static_cast<char>('0' + low % 10);
+    return high + 19;
 }
 
 // The time of a tick in units of the timescale.
@@ -275,7 +285,9 @@ private:
     char* Time(std::uint64_t i, char* out) const
     {
         *out++ = '#';
-        out += Decimal(timeOf_(pattern_.ticks.empty() ? i : pattern_.ticks[i]), out);
+        const u128 time = timeOf_(pattern_.ticks.empty() ? i : pattern_.ticks[i]);
+        out += time <= UINT64_MAX ? Decimal64(static_cast<std::uint64_t>(time), out)
+                                  : Decimal(time, out);
         *out++ = '\n';
         return out;
     }
@@ -302,19 +314,27 @@ private:
     std::vector<std::uint64_t> byteMasks_;  // for each byte and value, its wires
 };
 
+// The dump's text on its way to the file. Writes end at whole multiples of
+// kAlignBytes into the file, so that the file system fills whole pages of
+// its cache and never first clears a page a write covers only in part.
 class Output {
 public:
-    explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + 4096); }
-    // Text formatted elsewhere, written as it stands.
+    explicit Output(DumpFile& file) : file_(file) { text_.reserve(kFlushBytes + kAlignBytes); }
+    // Text formatted elsewhere: a large one is written where it stands,
+    // the part before the next aligned end through this buffer.
     void Write(const char* s, std::size_t n)
     {
-        constexpr std::size_t kCopiedBytes = 64 * 1024;
-        if (n < kCopiedBytes) {
+        const std::size_t head = (kAlignBytes - (written_ + text_.size()) % kAlignBytes) % kAlignBytes;
+        if (n < head + kAlignBytes) {
             Add(s, n);
             return;
         }
-        Flush();
-        file_.Write(s, n);
+        text_.append(s, head);
+        Flush(true);
+        const std::size_t middle = (n - head) / kAlignBytes * kAlignBytes;
+        file_.Write(s + head, middle);
+        written_ += middle;
+        text_.append(s + head + middle, n - head - middle);
     }
     Output& operator<<(const std::string& s) { return Add(s.data(), s.size()); }
     Output& operator<<(const char* s) { return Add(s, std::strlen(s)); }
@@ -327,23 +347,31 @@ public:
         const std::size_t count = Decimal(n, digits);
         return Add(digits, count);
     }
-    void Finish() { Flush(); }
+    void Finish() { Flush(true); }
 
 private:
+    static constexpr std::size_t kAlignBytes = 64 * 1024;
+
     Output& Add(const char* s, std::size_t n)
     {
         text_.append(s, n);
         if (text_.size() >= kFlushBytes)
-            Flush();
+            Flush(false);
         return *this;
     }
-    void Flush()
+    // Writes what the buffer holds: all of it, or up to an aligned end.
+    void Flush(bool all)
     {
-        file_.Write(text_.data(), text_.size());
-        text_.clear();
+        std::size_t n = text_.size();
+        if (!all)
+            n -= (written_ + n) % kAlignBytes;
+        file_.Write(text_.data(), n);
+        written_ += n;
+        text_.erase(0, n);
     }
     DumpFile& file_;
     std::string text_;
+    std::uint64_t written_ = 0;  // bytes gone to the file
 };
 
 // Formats the changes in stretches, a batch of them on the workers while

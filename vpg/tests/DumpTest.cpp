@@ -223,5 +223,51 @@ TEST(DumpTest, AFailedDumpLeavesTheEarlierOneWhole)
 #endif
 }
 
+// With KXVPG_OUTPUT unset, the dump goes to the user's state folder, which
+// the device makes on first use, for the user alone.
+TEST(DumpTest, TheDefaultDumpMakesItsFolderAndReplacesTheLastOne)
+{
+    test::ScratchDir dir;
+    const std::string input = dir.File("in.kxv");
+    const std::string state = dir.File("state");
+    const char* stateVariable = test::kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
+    const SettingsOrError read = ReadSettings([&](const char* name) -> const char* {
+        return std::string(name) == stateVariable ? state.c_str() : nullptr;
+    });
+    ASSERT_TRUE(read.settings);
+    VirtualDevice device;
+    device.Init(*read.settings);
+    for (int vectors : {4, 7}) {
+        test::WriteText(input, CounterKxv(vectors));
+        ASSERT_EQ(device.Start(input.c_str(), kKindKxv, nullptr), kStarted) << device.DumpFailure();
+        const std::string dump = test::ReadText(state + "/qiro/output.vcd");
+        EXPECT_NE(dump.find("\n#" + std::to_string(vectors) + "\n"), std::string::npos) << dump;
+    }
+    EXPECT_EQ(Names(state + "/qiro"), std::set<std::string>{"output.vcd"});
+    if (!test::kOnWindows) {
+        for (const std::string& folder : {state, state + "/qiro"})
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    }
+}
+
+TEST(DumpTest, ADefaultDumpWhoseFolderCannotBeMadeFailsTheStart)
+{
+    VPG_LINUX_ONLY("the system's reason in its POSIX words");
+    test::ScratchDir dir;
+    const std::string input = dir.File("in.kxv");
+    const std::string state = dir.File("state");  // a file, not a folder
+    test::WriteText(input, CounterKxv(4));
+    test::WriteText(state, "");
+    DeviceSettings settings;
+    settings.outputPath = state + "/qiro/output.vcd";
+    settings.outputIsDefault = true;
+    VirtualDevice device;
+    device.Init(settings);
+    EXPECT_EQ(device.Start(input.c_str(), kKindKxv, nullptr), kDumpFailed);
+    EXPECT_FALSE(device.Running());
+    EXPECT_EQ(device.DumpFailure(), "the default dump (KXVPG_OUTPUT unset): cannot make the folder \"" +
+                                        state + "/qiro\": Not a directory");
+}
+
 }  // namespace
 }  // namespace vpg

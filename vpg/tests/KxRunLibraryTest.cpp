@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -205,6 +206,42 @@ TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"out.vcd"});
     EXPECT_NE(vpg::test::ReadText(vcd).find("$timescale 10 ns $end"), std::string::npos);
+}
+
+// KXVPG_OUTPUT unset: the user's state folder; set but empty: no dump at all.
+TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
+{
+    struct Case {
+        const char* output;  // KXVPG_OUTPUT, or nullptr for unset
+        bool dumped;
+    };
+    const char* stateVariable = vpg::test::kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
+    const char* saved = std::getenv(stateVariable);
+    const std::string before = saved != nullptr ? saved : "";
+    // Windows' environment cannot hold an empty value.
+    std::vector<Case> cases = {{nullptr, true}};
+    if (!vpg::test::kOnWindows)
+        cases.push_back({"", false});
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.output == nullptr ? "unset" : "empty");
+        vpg::test::ScratchDir dir;
+        const WorkingFolder working(dir.Path());
+        vpg::test::SetEnv(stateVariable, dir.File("state"));
+        if (c.output != nullptr)
+            vpg::test::SetEnv("KXVPG_OUTPUT", c.output);
+        const KxRun kx;
+        ASSERT_NE(kx.initEx(0, 0), 0);
+        const StartParams params = PanelParams();
+        EXPECT_EQ(kx.start(vpg::test::Example("counter.kxv").c_str(), kKindKxv, &params), 0);
+        kx.shutdown();
+        EXPECT_EQ(std::filesystem::exists(dir.File("state/qiro/output.vcd")), c.dumped);
+        EXPECT_EQ(std::filesystem::exists(dir.File("state")), c.dumped);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.dumped ? 1 : 0);
+    }
+    if (saved != nullptr)
+        vpg::test::SetEnv(stateVariable, before);
+    else
+        vpg::test::UnsetEnv(stateVariable);
 }
 
 // File Name and KXVPG_OUTPUT as an operator writes them: folders and names

@@ -7,6 +7,7 @@
 
 #include "Settings.h"
 #include "TableCases.h"
+#include "TestFiles.h"
 
 namespace vpg {
 namespace {
@@ -61,6 +62,54 @@ TEST(SettingsTest, ReadsEverySetting)
     EXPECT_EQ(s.outputPath, "/tmp/out.vcd");
 }
 
+struct DumpPathCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    const char* path;  // where the dump goes; empty: nowhere
+    bool isDefault;
+};
+
+void PrintTo(const DumpPathCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const DumpPathCase kDumpPaths[] = {
+    {"StateFolder", {{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/qiro/output.vcd", true},
+    {"HomeWithoutStateFolder", {{"HOME", "/h"}}, "/h/.local/state/qiro/output.vcd", true},
+    {"EmptyStateFolder", {{"XDG_STATE_HOME", ""}, {"HOME", "/h"}},
+     "/h/.local/state/qiro/output.vcd", true},
+    {"RelativeStateFolder", {{"XDG_STATE_HOME", "state"}, {"HOME", "/h"}},
+     "/h/.local/state/qiro/output.vcd", true},
+    {"NoHome", {}, "", false},
+    {"RelativeHome", {{"HOME", "h"}}, "", false},
+    {"OutputNamed", {{"KXVPG_OUTPUT", "run.vcd"}, {"HOME", "/h"}}, "run.vcd", false},
+    {"OutputOff", {{"KXVPG_OUTPUT", ""}, {"HOME", "/h"}}, "", false},
+};
+
+class DumpPathTest : public testing::TestWithParam<DumpPathCase> {};
+
+TEST_P(DumpPathTest, FollowsKxvpgOutputOrTheUsersStateFolder)
+{
+    VPG_LINUX_ONLY("the state folder of the XDG base directories");
+    const SettingsOrError read = ReadFrom(GetParam().environment);
+    ASSERT_TRUE(read.settings) << read.error;
+    EXPECT_EQ(read.settings->outputPath, GetParam().path);
+    EXPECT_EQ(read.settings->outputIsDefault, GetParam().isDefault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DumpPathTest, testing::ValuesIn(kDumpPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsTest, OnWindowsTheDefaultDumpIsInTheLocalApplicationData)
+{
+    if (!test::kOnWindows)
+        GTEST_SKIP() << "Windows only";
+    EXPECT_EQ(ReadFrom({{"LOCALAPPDATA", "C:\\Users\\op\\AppData\\Local"}}).settings->outputPath,
+              "C:\\Users\\op\\AppData\\Local/qiro/output.vcd");
+    EXPECT_EQ(ReadFrom({{"LOCALAPPDATA", "Local"}, {"HOME", "/h"}}).settings->outputPath, "");
+}
+
 struct BadSetting {
     const char* name;
     const char* value;
@@ -82,7 +131,6 @@ const BadSetting kBad[] = {
      "KXVPG_FORCE_RESULT: expected an integer from -2147483648 to 2147483647, found "
      "\"2147483648\""},
     {"KXVPG_MODEL", "", "KXVPG_MODEL: expected a name of 1 to 63 bytes, found 0 bytes"},
-    {"KXVPG_OUTPUT", "", "KXVPG_OUTPUT: expected a file path, found an empty value"},
 };
 
 class BadSettingTest : public testing::TestWithParam<BadSetting> {};

@@ -37,7 +37,7 @@ namespace {
 constexpr std::uint64_t kVectors = 10'485'760;  // "10M"
 constexpr std::uint64_t kSmallVectors = 1'048'576;  // "1M", the default memory depth
 constexpr std::uint64_t kPackedBytes = kVectors * 4;  // 32 channels
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 
 struct Rig {
     std::uint32_t state = 12345;
@@ -385,16 +385,26 @@ int main(int argc, char** argv)
     for (const std::string& line : details)
         std::printf("%s\n", line.c_str());
 
-    // What a process costs before it reads a byte: kxcheck on a one-vector file.
+    // What a process costs before it reads a byte: kxcheck and wc on a
+    // one-vector file. Of a ratio, the process start both have cancels out
+    // only in part: the difference is kxcheck's own, and the start shared
+    // weighs more beside a short reference.
     cores.Use(std::min<std::size_t>(2, cores.Count()));
-    std::vector<double> fixed;
-    for (int round = 0; round < kRounds; ++round)
+    std::vector<double> fixed, fixedReference;
+    for (int round = 0; round < kRounds; ++round) {
+        fixedReference.push_back(Run({{"wc", "-l", tiny}}).seconds);
         fixed.push_back(Run({{kxcheck, tiny}}).seconds);
+    }
     cores.Use(cores.Count());
     const double fixedSeconds = Median(fixed);
-    std::printf("\nfixed cost of a kxcheck process (a one-vector file): %.1f ms, %.2f of the "
-                "KXV 1M ratio on 2 cores (%.2f)\n",
-                fixedSeconds * 1e3, fixedSeconds / smallOnTwo.reference, smallOnTwo.Ratio());
+    const double fixedReferenceSeconds = Median(fixedReference);
+    std::printf("\nfixed cost on 2 cores (a one-vector file): kxcheck %.1f ms, wc -l %.1f ms; of "
+                "the KXV 1M ratio on 2 cores (%.2f), kxcheck's start is %.2f, the %.1f ms more "
+                "than wc's %.2f\n",
+                fixedSeconds * 1e3, fixedReferenceSeconds * 1e3, smallOnTwo.Ratio(),
+                fixedSeconds / smallOnTwo.reference,
+                (fixedSeconds - fixedReferenceSeconds) * 1e3,
+                (fixedSeconds - fixedReferenceSeconds) / smallOnTwo.reference);
 
     std::filesystem::remove_all(dir);
     std::printf(within ? "every goal within\n" : "A GOAL MISSED\n");

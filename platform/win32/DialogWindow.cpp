@@ -62,8 +62,8 @@ void DialogWindow::Initialise(HWND window, CDialog& owner)
             owner.AddChild(id, child);
     }
 
-    // The template places the window at (0, 0) and the window has no owner:
-    // it opens in the middle of the work area.
+    // A dialog opens in the middle of the work area of its monitor, not
+    // where its template placed it.
     CentreWindow(window, WorkAreaOf(window));
 }
 

@@ -725,6 +725,8 @@ struct Case {
     void (*run)(const Build&);
 };
 
+// One ctest test per row, read from here by CMakeLists.txt: keep each row
+// on one line, {"name", Function},.
 const Case kCases[] = {
     {"opens_in_no_device", OpensInNoDevice},
     {"load_failure_box", LoadFailureBox},

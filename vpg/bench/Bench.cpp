@@ -6,6 +6,7 @@
 // no dynamic loading), against the same reference.
 //   vpg_bench KXCHECK KXRUN               the table; exit status 1 when a goal is missed
 //   vpg_bench --start KXRUN FILE KIND     one Start with the dump, as the panel makes it
+//   vpg_bench --write DIR                 only the files, into DIR
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -318,6 +319,15 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--start")
         return StartProcess(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::string(argv[1]) == "--write") {
+        // The same files, for the benchmark under Wine (run-wine.sh).
+        const std::string dir = argv[2];
+        WriteKxv(dir + "/small.kxv", kSmallVectors);
+        WriteKxv(dir + "/large.kxv", kVectors);
+        WriteKxw(dir + "/large.kxw");
+        WriteKxv(dir + "/tiny.kxv", 1);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: vpg_bench KXCHECK KXRUN\n");
         return 2;

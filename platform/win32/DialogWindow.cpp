@@ -32,8 +32,8 @@ WNDPROC DialogWindow::DialogManagerProc(HWND window)
 
 int DialogWindow::RunModal(CDialog& owner, UINT templateId, HWND parent)
 {
-    return static_cast<int>(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), parent,
-                                            &DialogProc, reinterpret_cast<LPARAM>(&owner)));
+    return static_cast<int>(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+                                            parent, &DialogProc, reinterpret_cast<LPARAM>(&owner)));
 }
 
 INT_PTR CALLBACK DialogWindow::DialogProc(HWND window, UINT message, WPARAM, LPARAM lParam)
@@ -56,7 +56,8 @@ void DialogWindow::Initialise(HWND window, CDialog& owner)
     SetWindowLongPtrA(window, DWLP_USER, dialogManagerProc);
 
     owner.Attach(window);
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         if (id != -1)
             owner.AddChild(id, child);

@@ -36,8 +36,8 @@ QStringList QtNameFilters(const QString& filter)
     return result;
 }
 
-// Qt's dialog only copies a wildcard into the name box; here, as on the
-// platform, a wildcard there filters the list and the dialog stays open.
+// Qt's dialog only copies a wildcard into the name box; here, as in Windows'
+// open-file dialog, a wildcard there filters the list and the dialog stays open.
 class OpenFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -96,7 +96,7 @@ int CFileDialog::DoModal()
     // The open form takes existing files only, as OFN_FILEMUSTEXIST asks.
     dialog.setFileMode((options.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                                : QFileDialog::ExistingFile);
-    // Patterns match regardless of case, as on the platform.
+    // Patterns match regardless of case, as on Windows.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(QtNameFilters(options.filter));
     dialog.selectFile(initialName);

@@ -1,4 +1,4 @@
-// The platform layer with dialog templates of the test's own: dialog units
+// The layer (platform/) with dialog templates of the test's own: dialog units
 // against the font's metrics, the message-box types and their title, and
 // the order in which message maps are searched. The program file is named
 // LayerTest.v1, so that its application name is "LayerTest".

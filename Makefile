@@ -75,6 +75,7 @@ bench: deps-bench deps-windows
 	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	sh bench/startup/run-wine.sh $(BUILD) $(WINDOWS_BUILD)
+	sh vpg/bench/run-wine.sh $(BUILD) $(WINDOWS_BUILD)
 
 # Branch coverage of the product folders, from an instrumented build.
 coverage: deps-coverage

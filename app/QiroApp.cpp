@@ -6,7 +6,8 @@ const MessageMapEntry CQiroApp::messageEntries[] = {
     OnCommand(ID_HELP, &CWinApp::OnHelp),
 };
 
-const MessageMap CQiroApp::messageMap = MakeMessageMap(&CWinApp::messageMap, CQiroApp::messageEntries);
+const MessageMap CQiroApp::messageMap =
+    MakeMessageMap(&CWinApp::messageMap, CQiroApp::messageEntries);
 
 CQiroApp theApp;
 

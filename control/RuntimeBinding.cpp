@@ -18,7 +18,8 @@ template <class Function>
 void LookUp(Function& holder, const char* name, Need need, std::string& missing)
 {
     // By way of void (*)(), which stands for a function of any type.
-    holder = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(g_runtime.module, name)));
+    holder = reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(g_runtime.module, name)));
     if (holder != nullptr || need == Need::NeverCalled)
         return;
     missing += missing.empty() ? "" : ", ";
@@ -48,7 +49,8 @@ void BindRuntime(CWnd& window)
     LookUp(g_runtime.ukxShutdown, "ukxShutdown", Need::Called, missing);
     LookUp(g_runtime.ukxKeyEvent, "ukxKeyEvent", Need::NeverCalled, missing);
     if (!missing.empty()) {
-        window.MessageBox(("KXRUN.DLL lacks " + missing + ".").c_str(), nullptr, MB_OK | MB_ICONERROR);
+        window.MessageBox(("KXRUN.DLL lacks " + missing + ".").c_str(), nullptr,
+                          MB_OK | MB_ICONERROR);
         window.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
     }
 }

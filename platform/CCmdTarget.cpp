@@ -26,7 +26,8 @@ bool CCmdTarget::OnWndMsg(UINT message, WPARAM wParam, LRESULT* result)
                 (this->**handler)();
                 *result = 0;
             } else {
-                *result = reinterpret_cast<LRESULT>((this->*std::get<IconHandler>(entry.handler))());
+                *result =
+                    reinterpret_cast<LRESULT>((this->*std::get<IconHandler>(entry.handler))());
             }
             return true;
         }

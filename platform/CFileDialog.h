@@ -13,9 +13,8 @@ public:
     // and the list by one more '|'; patterns are separated by ';'.
     // Only the open form is built, and a default extension is not taken:
     // the program asks for neither.
-    CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension = nullptr,
-                LPCTSTR fileName = nullptr, DWORD flags = 0, LPCTSTR filter = nullptr,
-                CWnd* parent = nullptr);
+    CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension = nullptr, LPCTSTR fileName = nullptr,
+                DWORD flags = 0, LPCTSTR filter = nullptr, CWnd* parent = nullptr);
     ~CFileDialog();
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;

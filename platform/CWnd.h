@@ -30,7 +30,7 @@ public:
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    // The platform's own handling of the message being handled.
+    // The window system's own handling of the message being handled.
     LRESULT Default();
 
     BOOL IsIconic() const;
@@ -42,7 +42,7 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
 protected:
-    // Runs the message through the map, or the platform's handling.
+    // Runs the message through the map, or the window system's handling.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 

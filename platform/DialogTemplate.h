@@ -12,10 +12,10 @@ enum class ControlClass { Static, Edit, Button };
 
 struct DialogItemTemplate {
     ControlClass controlClass;
-    int id;             // -1: a control nobody addresses
-    const char* text;   // caption; for a picture, what a screen reader says
-    int imageId;        // SS_BITMAP: the bitmap resource shown
-    int x, y, cx, cy;   // dialog units
+    int id;            // -1: a control nobody addresses
+    const char* text;  // caption; for a picture, what a screen reader says
+    int imageId;       // SS_BITMAP: the bitmap resource shown
+    int x, y, cx, cy;  // dialog units
     DWORD style;
 };
 

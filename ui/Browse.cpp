@@ -5,7 +5,8 @@
 namespace {
 
 constexpr const char* kWaveformPattern = "*.kxw;*.kxv";
-constexpr const char* kWaveformFilter = "KX Waveform Files(*.kxw;*.kxv)|*.kxw;*.kxv|All Files(*.*)|*.*||";
+constexpr const char* kWaveformFilter =
+    "KX Waveform Files(*.kxw;*.kxv)|*.kxw;*.kxv|All Files(*.*)|*.*||";
 
 }  // namespace
 

@@ -67,7 +67,8 @@ bool IsPicture(const DialogItemTemplate& item)
 
 void WriteDialog(std::ostream& out, UINT id, const DialogTemplate& dialog)
 {
-    out << id << " DIALOGEX " << dialog.x << ", " << dialog.y << ", " << dialog.cx << ", " << dialog.cy << "\n"
+    out << id << " DIALOGEX " << dialog.x << ", " << dialog.y << ", " << dialog.cx << ", "
+        << dialog.cy << "\n"
         << "STYLE " << Hex(dialog.style) << "\n"
         << "EXSTYLE " << Hex(dialog.exStyle) << "\n"
         << "CAPTION " << Quoted(dialog.caption) << "\n"
@@ -77,8 +78,8 @@ void WriteDialog(std::ostream& out, UINT id, const DialogTemplate& dialog)
         const DialogItemTemplate& item = dialog.items[i];
         // A picture's text is the number of the bitmap it shows.
         const std::string text = IsPicture(item) ? std::to_string(item.imageId) : Quoted(item.text);
-        out << "    CONTROL " << text << ", " << item.id << ", " << ClassAtom(item.controlClass) << ", "
-            << Hex(item.style);
+        out << "    CONTROL " << text << ", " << item.id << ", " << ClassAtom(item.controlClass)
+            << ", " << Hex(item.style);
         if (const DWORD dropped = kDefaultControlStyle & ~item.style)
             out << " | NOT " << Hex(dropped);
         out << ", " << item.x << ", " << item.y << ", " << item.cx << ", " << item.cy << "\n";
@@ -128,8 +129,8 @@ void WriteVersion(std::ostream& out, const std::string& name, const std::string&
         << "PRODUCTVERSION " << numbers << "\n"
         << "FILEFLAGSMASK 0x3F\n"
         << "FILEFLAGS 0x0\n"
-        << "FILEOS 0x4\n"     // 32-bit Windows
-        << "FILETYPE 0x1\n"   // an application
+        << "FILEOS 0x4\n"    // 32-bit Windows
+        << "FILETYPE 0x1\n"  // an application
         << "FILESUBTYPE 0x0\n"
         << "BEGIN\n"
         << "    BLOCK \"StringFileInfo\"\n"
@@ -158,7 +159,8 @@ void WriteVersion(std::ostream& out, const std::string& name, const std::string&
 int main(int argc, char** argv)
 {
     if (argc != 6) {
-        std::cerr << "usage: MakeResourceScript <output.rc> <artwork folder> <name> <version> <description>\n";
+        std::cerr << "usage: MakeResourceScript <output.rc> <artwork folder> <name> <version> "
+                     "<description>\n";
         return 2;
     }
     const std::string artwork = argv[2];
@@ -173,9 +175,12 @@ int main(int argc, char** argv)
            << "// dialog template table and the resource numbers; not to be edited.\n"
            << "LANGUAGE " << (kLanguage & 0x3FF) << ", " << (kLanguage >> 10) << "\n\n";
     WriteDialog(script, IDD_QIRO_DIALOG, *dialog);
-    script << "\n" << IDI_QIRO << " ICON " << Quoted((artwork + "/" + std::to_string(IDI_QIRO) + ".ico").c_str()) << "\n";
+    script << "\n"
+           << IDI_QIRO << " ICON "
+           << Quoted((artwork + "/" + std::to_string(IDI_QIRO) + ".ico").c_str()) << "\n";
     for (const int picture : PicturesOf(*dialog))
-        script << picture << " BITMAP " << Quoted((artwork + "/" + std::to_string(picture) + ".bmp").c_str()) << "\n";
+        script << picture << " BITMAP "
+               << Quoted((artwork + "/" + std::to_string(picture) + ".bmp").c_str()) << "\n";
     script << "\n";
     WriteVersion(script, argv[3], argv[4], argv[5]);
 

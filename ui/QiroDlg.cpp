@@ -14,7 +14,8 @@ const MessageMapEntry CQiroDlg::messageEntries[] = {
     OnMessage(WM_CLOSE, &CQiroDlg::OnClose),
 };
 
-const MessageMap CQiroDlg::messageMap = MakeMessageMap(&CDialog::messageMap, CQiroDlg::messageEntries);
+const MessageMap CQiroDlg::messageMap =
+    MakeMessageMap(&CDialog::messageMap, CQiroDlg::messageEntries);
 
 CQiroDlg::CQiroDlg(CWnd* parent) : CDialog(IDD_QIRO_DIALOG, parent), m_hIcon(LoadIconA(IDI_QIRO)) {}
 

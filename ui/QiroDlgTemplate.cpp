@@ -23,17 +23,24 @@ const DialogItemTemplate kQiroDialogItems[] = {
     {ControlClass::Button, IDC_BROWSE, "Browse", 0, 164, 20, 50, 12, kButton},
     {ControlClass::Static, -1, "QIRO", IDB_LOGO, 166, 5, 60, 11, kPicture},
     {ControlClass::Static, IDC_LAMP_IDLE, "Status: idle", IDB_LAMP_GREY, 218, 22, 8, 7, kPicture},
-    {ControlClass::Static, IDC_LAMP_READY, "Status: ready", IDB_LAMP_GREEN, 218, 22, 8, 7, kPicture & ~WS_VISIBLE},
-    {ControlClass::Static, IDC_LAMP_RUN, "Status: running", IDB_LAMP_RED, 218, 22, 8, 7, kPicture & ~WS_VISIBLE},
+    {ControlClass::Static, IDC_LAMP_READY, "Status: ready", IDB_LAMP_GREEN, 218, 22, 8, 7,
+     kPicture & ~WS_VISIBLE},
+    {ControlClass::Static, IDC_LAMP_RUN, "Status: running", IDB_LAMP_RED, 218, 22, 8, 7,
+     kPicture & ~WS_VISIBLE},
 };
 
 const DialogTemplate kQiroDialog = {
     "QIRO",
-    0, 0, 231, 51,
+    0,
+    0,
+    231,
+    51,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     WS_EX_APPWINDOW,
-    "Tahoma", 11,
-    kQiroDialogItems, std::size(kQiroDialogItems),
+    "Tahoma",
+    11,
+    kQiroDialogItems,
+    std::size(kQiroDialogItems),
 };
 
 }  // namespace

@@ -39,8 +39,9 @@ int main(int argc, char** argv)
         (new QLineEdit(&dialog))->setGeometry(90, y, 150, 20);
     }
     const std::pair<const char*, QRect> buttons[] = {
-        {"Get Hardware", {12, 57, 75, 20}}, {"Start", {95, 57, 75, 20}},    {"Stop", {177, 57, 75, 20}},
-        {"Shutdown", {260, 57, 75, 20}},    {"Browse", {246, 33, 75, 20}},
+        {"Get Hardware", {12, 57, 75, 20}}, {"Start", {95, 57, 75, 20}},
+        {"Stop", {177, 57, 75, 20}},        {"Shutdown", {260, 57, 75, 20}},
+        {"Browse", {246, 33, 75, 20}},
     };
     for (const auto& [text, place] : buttons) {
         auto* button = new QPushButton(text, &dialog);

@@ -133,7 +133,8 @@ std::optional<Sample> XSession::Measure(const std::string& program)
         waitpid(pid, nullptr, 0);
         return std::nullopt;
     }
-    const double milliseconds = std::chrono::duration<double, std::milli>(paintedAt_ - start).count();
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(paintedAt_ - start).count();
 
     while (Clock::now() - lastDamage_ < kQuietTime && Clock::now() - paintedAt_ < kQuietLimit)
         Pump(kQuietTime);
@@ -155,7 +156,8 @@ void XSession::Pump(Clock::duration wait)
     XFlush(display_);
     if (XPending(display_) == 0) {
         pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
+        poll(&fd, 1,
+             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
     }
     while (XPending(display_) > 0) {
         XEvent event;
@@ -260,14 +262,16 @@ int main(int argc, char** argv)
 
     // The fastest start shows the program's own cost best when other work
     // shares the machine; the median is the figure compared.
-    std::printf("Start-up to the first painted window, and peak memory; medians of %d runs each\n", runs);
+    std::printf("Start-up to the first painted window, and peak memory; medians of %d runs each\n",
+                runs);
     for (const std::string& program : programs)
         std::printf("  %-14s %8.1f ms (fastest %.1f ms) %10.0f KiB\n", Name(program).c_str(),
-                    Median(times[program]), *std::min_element(times[program].begin(), times[program].end()),
+                    Median(times[program]),
+                    *std::min_element(times[program].begin(), times[program].end()),
                     Median(peaks[program]));
     const double timeRatio = Median(times[programs[0]]) / Median(times[programs[1]]);
     const double memoryRatio = Median(peaks[programs[0]]) / Median(peaks[programs[1]]);
-    std::printf("  ratio %s / %s: time %.3f, memory %.3f (goal: at most %s)\n", Name(programs[0]).c_str(),
-                Name(programs[1]).c_str(), timeRatio, memoryRatio, goal);
+    std::printf("  ratio %s / %s: time %.3f, memory %.3f (goal: at most %s)\n",
+                Name(programs[0]).c_str(), Name(programs[1]).c_str(), timeRatio, memoryRatio, goal);
     return 0;
 }

@@ -74,7 +74,8 @@ struct NameCase {
 const NameCase kNames[] = {
     {"empty", Buffer(std::string(1, '\0'), 'x'), ""},
     {"what follows the NUL is not shown", Buffer(std::string("KX-1000\0", 8), 'x'), "KX-1000"},
-    {"sixty-three letters fill the buffer", Buffer(std::string(63, 'A') + '\0', 'x'), std::string(63, 'A')},
+    {"sixty-three letters fill the buffer", Buffer(std::string(63, 'A') + '\0', 'x'),
+     std::string(63, 'A')},
     {"no NUL: all of the buffer, and not a byte beyond", std::string(kModelNameSize, 'B'),
      std::string(kModelNameSize, 'B')},
 };

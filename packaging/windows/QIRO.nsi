@@ -3,7 +3,7 @@
 ; into Program Files\QIRO; a Start menu entry; an uninstaller that Windows
 ; lists with the installed programs. Built by packaging/windows/CMakeLists.txt:
 ;
-;   makensis -DVERSION=1.0.0.1 -DFILES=Files.nsh -DOUTFILE=QIRO-setup.exe QIRO.nsi
+;   makensis -DVERSION=1.0.0.1 -DFILES=Files.nsh -DICON=128.ico -DOUTFILE=QIRO-setup.exe QIRO.nsi
 ;
 ; /S installs or uninstalls without a window, /D=<folder> installs elsewhere.
 Unicode true
@@ -26,14 +26,16 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "Copyright 2026 QIRO maintainers"
 
-!define MUI_ICON "${NSISDIR}\Contrib\Graphics\Icons\modern-install.ico"
-!define MUI_UNICON "${NSISDIR}\Contrib\Graphics\Icons\modern-uninstall.ico"
+; The program's own icon, on the setup and its uninstaller alike.
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 
 !define MUI_WELCOMEPAGE_TEXT "This installs QIRO ${VERSION}, the operator panel for pattern generators.$\r$\n$\r$\nIt comes with a virtual pattern generator, the KxRun.dll in the program's folder, so that the panel can be tried and learnt without the hardware. To drive the hardware, its own KxRun.dll replaces that one (see the last page)."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "QIRO is installed"
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_TEXT "QIRO now drives the virtual pattern generator.$\r$\n$\r$\nTo drive your pattern generator instead, copy the KxRun.dll that came with the hardware into$\r$\n$INSTDIR$\r$\nreplacing the one there, and start QIRO again."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\QIRO.exe"
 !define MUI_FINISHPAGE_RUN_NOTCHECKED

@@ -36,8 +36,8 @@ QStringList QtNameFilters(const QString& filter)
     return result;
 }
 
-// Qt's dialog only copies a wildcard into the name box; here, as on the
-// platform, a wildcard there filters the list and the dialog stays open.
+// Qt's dialog only copies a wildcard into the name box; here, as in Windows'
+// open-file dialog, a wildcard there filters the list and the dialog stays open.
 class OpenFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -62,7 +62,8 @@ QWidget* OwnerOf(CWnd* parent)
 {
     if (parent == nullptr && AfxGetApp() != nullptr)
         parent = AfxGetApp()->m_pMainWnd;
-    return parent != nullptr && parent->GetSafeHwnd() != nullptr ? parent->GetSafeHwnd()->window() : nullptr;
+    return parent != nullptr && parent->GetSafeHwnd() != nullptr ? parent->GetSafeHwnd()->window()
+                                                                 : nullptr;
 }
 
 }  // namespace
@@ -74,10 +75,8 @@ struct CFileDialog::Options {
     CWnd* parent;
 };
 
-CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
-                         CWnd* parent)
-    : m_pOptions(std::make_unique<Options>(
-          Options{fileName, flags, FromLocal(filter), parent})),
+CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent)
+    : m_pOptions(std::make_unique<Options>(Options{fileName, flags, FromLocal(filter), parent})),
       m_strPathName(fileName)
 {
 }
@@ -95,8 +94,8 @@ int CFileDialog::DoModal()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The open form takes existing files only, as OFN_FILEMUSTEXIST asks.
     dialog.setFileMode((options.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
-                                                               : QFileDialog::ExistingFile);
-    // Patterns match regardless of case, as on the platform.
+                                                              : QFileDialog::ExistingFile);
+    // Patterns match regardless of case, as on Windows.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(QtNameFilters(options.filter));
     dialog.selectFile(initialName);
@@ -108,7 +107,8 @@ int CFileDialog::DoModal()
         return IDCANCEL;
     }
     const QStringList files = dialog.selectedFiles();
-    const QString path = files.size() == 1 ? files.front() : QFileInfo(files.front()).absolutePath();
+    const QString path =
+        files.size() == 1 ? files.front() : QFileInfo(files.front()).absolutePath();
     m_strPathName = ToLocal(path);
     return IDOK;
 }

@@ -9,7 +9,8 @@ struct CPaintDC::Painting {
     DeviceContext dc;
 };
 
-CPaintDC::CPaintDC(CWnd* window) : m_pPainting(std::make_unique<Painting>()), m_hDC(&m_pPainting->dc)
+CPaintDC::CPaintDC(CWnd* window)
+    : m_pPainting(std::make_unique<Painting>()), m_hDC(&m_pPainting->dc)
 {
     m_hDC->painter.begin(window->GetSafeHwnd());
 }

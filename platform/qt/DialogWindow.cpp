@@ -101,7 +101,8 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
                 control = picture;
             } else {
                 auto* label = new QLabel(FromLocal(item.text), this);
-                Qt::Alignment alignment = Has(item.style, SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+                Qt::Alignment alignment =
+                    Has(item.style, SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
                 alignment |= Has(item.style, SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
                 label->setAlignment(alignment);
                 label->setGeometry(rect);
@@ -205,7 +206,8 @@ void DialogWindow::CentreOnPrimaryScreen()
     // its size, with equal margins (the odd pixel on the right and below).
     const QRect area = screen->availableGeometry();
     const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
 }
 
 void DialogWindow::SendCommand(UINT id)

@@ -32,10 +32,12 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         const std::string where = display != nullptr && *display != '\0'
                                       ? " \"" + std::string(display) + "\""
                                       : " (DISPLAY is not set)";
-        std::fprintf(stderr, "%s: cannot open the display%s\n", ProgramBaseName().c_str(), where.c_str());
+        std::fprintf(stderr, "%s: cannot open the display%s\n", ProgramBaseName().c_str(),
+                     where.c_str());
         std::_Exit(1);
     }
-    g_held->push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+    g_held->push_back({type, context.file ? context.file : "",
+                       context.function ? context.function : "",
                        context.category ? context.category : "", context.line, text});
 }
 
@@ -56,8 +58,8 @@ int main(int argc, char* argv[])
     g_held = nullptr;
     // The display is open: what Qt said on the way goes out as it would have.
     for (const HeldMessage& message : held) {
-        const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
-                                         message.category.c_str());
+        const QMessageLogContext context(message.file.c_str(), message.line,
+                                         message.function.c_str(), message.category.c_str());
         qt_message_output(message.type, context, message.text);
     }
 

@@ -40,8 +40,14 @@ inline constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high)
 {
     return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
-inline constexpr unsigned LOWORD(WPARAM value) { return value & 0xFFFFu; }
-inline constexpr unsigned HIWORD(WPARAM value) { return (value >> 16) & 0xFFFFu; }
+inline constexpr unsigned LOWORD(WPARAM value)
+{
+    return value & 0xFFFFu;
+}
+inline constexpr unsigned HIWORD(WPARAM value)
+{
+    return (value >> 16) & 0xFFFFu;
+}
 
 // Window messages.
 inline constexpr UINT WM_PAINT = 0x000F;

@@ -5,7 +5,8 @@
 
 int CDialog::DoModal()
 {
-    const int result = DialogWindow::RunModal(*this, m_nTemplateId, m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
+    const int result = DialogWindow::RunModal(*this, m_nTemplateId,
+                                              m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
     // The window is gone from here on; so is the application's main window.
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
@@ -21,5 +22,6 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The dialog manager's handling: WM_CLOSE becomes the Cancel command;
     // painting and the icons are the system's.
-    return CallWindowProcA(DialogWindow::DialogManagerProc(GetSafeHwnd()), GetSafeHwnd(), message, wParam, lParam);
+    return CallWindowProcA(DialogWindow::DialogManagerProc(GetSafeHwnd()), GetSafeHwnd(), message,
+                           wParam, lParam);
 }

@@ -22,7 +22,8 @@ HWND OwnerOf(CWnd* parent)
 // The dialog opens centred over its owner.
 UINT_PTR CALLBACK CentreOverOwner(HWND child, UINT message, WPARAM, LPARAM lParam)
 {
-    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE) {
+    if (message == WM_NOTIFY &&
+        reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE) {
         const HWND dialog = GetParent(child);
         if (const HWND owner = GetWindow(dialog, GW_OWNER)) {
             RECT area;
@@ -65,7 +66,8 @@ int CFileDialog::DoModal()
     dialog.nMaxFile = kFileNameSize;
     dialog.Flags = options.flags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     dialog.lpfnHook = &CentreOverOwner;
-    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    static const auto getOpenFileName =
+        SystemFunction<decltype(&GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
     const BOOL chosen = getOpenFileName != nullptr && getOpenFileName(&dialog);
     // Whatever closed the dialog, the result is the buffer's first string:
     // one file's path, the folder of several, or the name it opened with.

@@ -32,8 +32,8 @@ WNDPROC DialogWindow::DialogManagerProc(HWND window)
 
 int DialogWindow::RunModal(CDialog& owner, UINT templateId, HWND parent)
 {
-    return static_cast<int>(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), parent,
-                                            &DialogProc, reinterpret_cast<LPARAM>(&owner)));
+    return static_cast<int>(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+                                            parent, &DialogProc, reinterpret_cast<LPARAM>(&owner)));
 }
 
 INT_PTR CALLBACK DialogWindow::DialogProc(HWND window, UINT message, WPARAM, LPARAM lParam)
@@ -56,14 +56,15 @@ void DialogWindow::Initialise(HWND window, CDialog& owner)
     SetWindowLongPtrA(window, DWLP_USER, dialogManagerProc);
 
     owner.Attach(window);
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         if (id != -1)
             owner.AddChild(id, child);
     }
 
-    // The template places the window at (0, 0) and the window has no owner:
-    // it opens in the middle of the work area.
+    // A dialog opens in the middle of the work area of its monitor, not
+    // where its template placed it.
     CentreWindow(window, WorkAreaOf(window));
 }
 

@@ -49,8 +49,10 @@ BOOL WinHelp(DWORD context)
     // program that opens .html files, at the section of `context`. Handing
     // that program the page's URL keeps the section, which opening the file
     // itself would drop. A page that is not there is a failure here.
-    static const auto findExecutable = SystemFunction<decltype(&FindExecutableA)>("shell32.dll", "FindExecutableA");
-    static const auto shellExecute = SystemFunction<decltype(&ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+    static const auto findExecutable =
+        SystemFunction<decltype(&FindExecutableA)>("shell32.dll", "FindExecutableA");
+    static const auto shellExecute =
+        SystemFunction<decltype(&ShellExecuteA)>("shell32.dll", "ShellExecuteA");
     const std::string page = HelpPagePath();
     char viewer[MAX_PATH] = {};
     if (page.empty() || findExecutable == nullptr || shellExecute == nullptr ||
@@ -59,7 +61,7 @@ BOOL WinHelp(DWORD context)
     char fragment[16];
     std::snprintf(fragment, sizeof fragment, "#0x%lx", static_cast<unsigned long>(context));
     const std::string argument = '"' + FileUrl(page) + fragment + '"';
-    const auto result =
-        reinterpret_cast<INT_PTR>(shellExecute(nullptr, "open", viewer, argument.c_str(), nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        shellExecute(nullptr, "open", viewer, argument.c_str(), nullptr, SW_SHOWNORMAL));
     return result > 32 ? TRUE : FALSE;
 }

@@ -13,5 +13,6 @@ template <class Function>
 Function SystemFunction(const char* library, const char* name)
 {
     // By way of void (*)(), which stands for a function of any type.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(SystemFunctionAddress(library, name)));
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(SystemFunctionAddress(library, name)));
 }

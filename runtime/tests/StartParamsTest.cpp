@@ -15,10 +15,8 @@ struct Le32Case {
 };
 
 const Le32Case kLe32Cases[] = {
-    {5000, {0x88, 0x13, 0x00, 0x00}},
-    {0, {0x00, 0x00, 0x00, 0x00}},
-    {-1, {0xff, 0xff, 0xff, 0xff}},
-    {0x12345678, {0x78, 0x56, 0x34, 0x12}},
+    {5000, {0x88, 0x13, 0x00, 0x00}},      {0, {0x00, 0x00, 0x00, 0x00}},
+    {-1, {0xff, 0xff, 0xff, 0xff}},        {0x12345678, {0x78, 0x56, 0x34, 0x12}},
     {INT32_MIN, {0x00, 0x00, 0x00, 0x80}},
 };
 
@@ -43,10 +41,20 @@ TEST(StartParamsTest, LevelsSitAtBytes8And12OfTheBlock)
     for (std::size_t i = 0; i < sizeof bytes; ++i) {
         std::uint8_t expected = 0;
         switch (i) {
-        case 8: expected = 0x88; break;
-        case 9: expected = 0x13; break;
-        case 12: expected = 0xfe; break;
-        case 13: case 14: case 15: expected = 0xff; break;
+        case 8:
+            expected = 0x88;
+            break;
+        case 9:
+            expected = 0x13;
+            break;
+        case 12:
+            expected = 0xfe;
+            break;
+        case 13:
+        case 14:
+        case 15:
+            expected = 0xff;
+            break;
         }
         EXPECT_EQ(expected, bytes[i]) << "byte " << i;
     }

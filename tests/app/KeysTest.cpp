@@ -40,10 +40,10 @@ void Unavailable(CQiroDlg& dlg)
     dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
 }
 
-
 // Runs the window on the fake runtime: `setup` brings the panel into a
 // state, then the runtime's log is cleared and `body` runs.
-int RunWindow(CQiroDlg& dlg, FakeRuntime& fake, const Setup& setup, const std::function<void()>& body)
+int RunWindow(CQiroDlg& dlg, FakeRuntime& fake, const Setup& setup,
+              const std::function<void()>& body)
 {
     return RunModal(dlg, [&] {
         fake.Install();
@@ -59,8 +59,8 @@ struct EndingCase {
     const char* name;
     int focus;  // the control with the focus
     std::function<void(CQiroDlg&)> act;
-    int result;    // what DoModal returns
-    Names calls;   // what the runtime was asked on the way
+    int result;   // what DoModal returns
+    Names calls;  // what the runtime was asked on the way
 };
 
 class DialogEnds : public testing::TestWithParam<EndingCase> {};
@@ -85,30 +85,54 @@ TEST_P(DialogEnds, WithTheResultOfTheKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogEnds,
-    testing::Values(
-        EndingCase{"EnterInModelName", IDC_MODEL_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Return); }, IDOK, {}},
-        EndingCase{"EnterInFileName", IDC_FILE_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Return); }, IDOK, {}},
-        EndingCase{"KeypadEnterInFileName", IDC_FILE_NAME,
-                   [](CQiroDlg& d) { Press(d, Qt::Key_Enter, Qt::KeypadModifier); }, IDOK, {}},
-        EndingCase{"EscInModelName", IDC_MODEL_NAME, [](CQiroDlg& d) { Press(d, Qt::Key_Escape); }, IDCANCEL, {}},
-        EndingCase{"EscOnGetHardware", IDC_GET_HARDWARE, [](CQiroDlg& d) { Press(d, Qt::Key_Escape); }, IDCANCEL,
-                   {}},
-        EndingCase{"CloseBox", IDC_MODEL_NAME, [](CQiroDlg& d) { d.GetSafeHwnd()->close(); }, IDCANCEL, {}},
-        // A button disabled while it has the focus keeps it, as under the
-        // dialog manager, and Enter there is the dialog's IDOK.
-        EndingCase{"EnterOnFocusedDisabledButton", IDC_GET_HARDWARE,
-                   [](CQiroDlg& d) {
-                       d.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
-                       Press(d, Qt::Key_Return);
-                   },
-                   IDOK, {}},
-        EndingCase{"EnterTwiceOnGetHardware", IDC_GET_HARDWARE,
-                   [](CQiroDlg& d) {
-                       Press(d, Qt::Key_Return);
-                       EXPECT_TRUE(d.GetSafeHwnd()->isVisible()) << "the first Enter ended the dialog";
-                       Press(d, Qt::Key_Return);
-                   },
-                   IDOK, kGetHardwareCalls}),
+    testing::Values(EndingCase{"EnterInModelName",
+                               IDC_MODEL_NAME,
+                               [](CQiroDlg& d) { Press(d, Qt::Key_Return); },
+                               IDOK,
+                               {}},
+                    EndingCase{"EnterInFileName",
+                               IDC_FILE_NAME,
+                               [](CQiroDlg& d) { Press(d, Qt::Key_Return); },
+                               IDOK,
+                               {}},
+                    EndingCase{"KeypadEnterInFileName",
+                               IDC_FILE_NAME,
+                               [](CQiroDlg& d) { Press(d, Qt::Key_Enter, Qt::KeypadModifier); },
+                               IDOK,
+                               {}},
+                    EndingCase{"EscInModelName",
+                               IDC_MODEL_NAME,
+                               [](CQiroDlg& d) { Press(d, Qt::Key_Escape); },
+                               IDCANCEL,
+                               {}},
+                    EndingCase{"EscOnGetHardware",
+                               IDC_GET_HARDWARE,
+                               [](CQiroDlg& d) { Press(d, Qt::Key_Escape); },
+                               IDCANCEL,
+                               {}},
+                    EndingCase{"CloseBox",
+                               IDC_MODEL_NAME,
+                               [](CQiroDlg& d) { d.GetSafeHwnd()->close(); },
+                               IDCANCEL,
+                               {}},
+                    // A button disabled while it has the focus keeps it, as under the
+                    // dialog manager, and Enter there is the dialog's IDOK.
+                    EndingCase{"EnterOnFocusedDisabledButton",
+                               IDC_GET_HARDWARE,
+                               [](CQiroDlg& d) {
+                                   d.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
+                                   Press(d, Qt::Key_Return);
+                               },
+                               IDOK,
+                               {}},
+                    EndingCase{"EnterTwiceOnGetHardware", IDC_GET_HARDWARE,
+                               [](CQiroDlg& d) {
+                                   Press(d, Qt::Key_Return);
+                                   EXPECT_TRUE(d.GetSafeHwnd()->isVisible())
+                                       << "the first Enter ended the dialog";
+                                   Press(d, Qt::Key_Return);
+                               },
+                               IDOK, kGetHardwareCalls}),
     CaseName());
 
 // --- Enter and Space on an enabled push button: its click -------------------
@@ -141,12 +165,22 @@ TEST_P(ButtonKey, ClicksTheFocusedButtonAndTheWindowStays)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKey,
-    testing::Values(ButtonKeyCase{"EnterOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Return, kGetHardwareCalls},
-                    ButtonKeyCase{"SpaceOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Space, kGetHardwareCalls},
-                    ButtonKeyCase{"EnterOnStart", BringToReady, IDC_START, Qt::Key_Return,
+    testing::Values(ButtonKeyCase{"EnterOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Return,
+                                  kGetHardwareCalls},
+                    ButtonKeyCase{"SpaceOnGetHardware", NoDevice, IDC_GET_HARDWARE, Qt::Key_Space,
+                                  kGetHardwareCalls},
+                    ButtonKeyCase{"EnterOnStart",
+                                  BringToReady,
+                                  IDC_START,
+                                  Qt::Key_Return,
                                   {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"}},
-                    ButtonKeyCase{"EnterOnStop", BringToRunning, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
-                    ButtonKeyCase{"EnterOnShutdown", BringToReady, IDC_SHUTDOWN, Qt::Key_Return, {"ukxStop", "ukxShutdown"}}),
+                    ButtonKeyCase{
+                        "EnterOnStop", BringToRunning, IDC_STOP, Qt::Key_Return, {"ukxStop"}},
+                    ButtonKeyCase{"EnterOnShutdown",
+                                  BringToReady,
+                                  IDC_SHUTDOWN,
+                                  Qt::Key_Return,
+                                  {"ukxStop", "ukxShutdown"}}),
     CaseName());
 
 // --- Tab order: template order, disabled buttons skipped --------------------
@@ -171,8 +205,8 @@ TEST_P(TabOrder, FollowsTheTemplateSkippingDisabledControls)
         for (std::size_t i = 1; i < c.order.size(); ++i) {
             Press(dlg, Qt::Key_Tab, c.modifiers);
             int id = 0;
-            for (int candidate : {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_START, IDC_STOP, IDC_SHUTDOWN,
-                                  IDC_BROWSE}) {
+            for (int candidate : {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_START,
+                                  IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE}) {
                 if (dlg.GetSafeHwnd()->focusWidget() == Item(dlg, candidate))
                     id = candidate;
             }
@@ -185,14 +219,26 @@ TEST_P(TabOrder, FollowsTheTemplateSkippingDisabledControls)
 INSTANTIATE_TEST_SUITE_P(
     Keys, TabOrder,
     testing::Values(
-        TabCase{"NoDevice", NoDevice, Qt::NoModifier,
+        TabCase{"NoDevice",
+                NoDevice,
+                Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"NoDeviceBackwards", NoDevice, Qt::ShiftModifier,
+        TabCase{"NoDeviceBackwards",
+                NoDevice,
+                Qt::ShiftModifier,
                 {IDC_MODEL_NAME, IDC_BROWSE, IDC_GET_HARDWARE, IDC_FILE_NAME, IDC_MODEL_NAME}},
-        TabCase{"Unavailable", Unavailable, Qt::NoModifier, {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"Ready", BringToReady, Qt::NoModifier,
-                {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE, IDC_MODEL_NAME}},
-        TabCase{"Running", BringToRunning, Qt::NoModifier,
+        TabCase{"Unavailable",
+                Unavailable,
+                Qt::NoModifier,
+                {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_BROWSE, IDC_MODEL_NAME}},
+        TabCase{"Ready",
+                BringToReady,
+                Qt::NoModifier,
+                {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_START, IDC_STOP, IDC_SHUTDOWN, IDC_BROWSE,
+                 IDC_MODEL_NAME}},
+        TabCase{"Running",
+                BringToRunning,
+                Qt::NoModifier,
                 {IDC_MODEL_NAME, IDC_FILE_NAME, IDC_STOP, IDC_SHUTDOWN, IDC_MODEL_NAME}}),
     CaseName());
 
@@ -217,7 +263,9 @@ TEST_P(LongText, IsKeptWholeAndTypedOnto)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LongText, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME),
-                         [](const auto& info) { return info.param == IDC_MODEL_NAME ? "ModelName" : "FileName"; });
+                         [](const auto& info) {
+                             return info.param == IDC_MODEL_NAME ? "ModelName" : "FileName";
+                         });
 
 // --- F1 ------------------------------------------------------------------
 
@@ -247,8 +295,9 @@ public:
     QStringList Opened() const
     {
         QFile record(m_folder.filePath("opened"));
-        return record.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(record.readAll()).split('\n', Qt::SkipEmptyParts)
-                                                : QStringList();
+        return record.open(QIODevice::ReadOnly)
+                   ? QString::fromLocal8Bit(record.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
     }
     // Waits until every opener started has ended and its end been handled.
     static bool AllEnded()
@@ -299,7 +348,8 @@ TEST_P(HelpKey, AsksTheOpenerForContext0x20066InThePageBesideTheProgram)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Help, HelpKey, testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE));
+INSTANTIATE_TEST_SUITE_P(Help, HelpKey,
+                         testing::Values(IDC_MODEL_NAME, IDC_FILE_NAME, IDC_GET_HARDWARE));
 
 class HelpKeyWithModifier : public testing::TestWithParam<Qt::KeyboardModifiers> {};
 
@@ -337,7 +387,8 @@ TEST_P(HelpKeyWithoutBrowser, ShowsTheHelpFailureBoxWithThePagesPlaceAndTheWindo
         EXPECT_TRUE(HelpOpener::AllEnded());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 10000));
         EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.GetSafeHwnd()->focusWidget() == Item(dlg, IDC_MODEL_NAME); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return dlg.GetSafeHwnd()->focusWidget() == Item(dlg, IDC_MODEL_NAME); }, 10000));
         Press(dlg, Qt::Key_Escape);
     });
 
@@ -345,14 +396,16 @@ TEST_P(HelpKeyWithoutBrowser, ShowsTheHelpFailureBoxWithThePagesPlaceAndTheWindo
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const BoxRecord& box = boxes.boxes.front();
     EXPECT_EQ(box.text, HelpFailure());
-    EXPECT_EQ(box.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());
+    EXPECT_EQ(box.title,
+              QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());
     EXPECT_EQ(box.buttons, Names{"OK"});
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, HelpKeyWithoutBrowser, testing::Values(std::nullopt, 3, 4),
                          [](const auto& info) {
-                             return info.param ? "OpenerEndsWith" + std::to_string(*info.param) : std::string("NoOpener");
+                             return info.param ? "OpenerEndsWith" + std::to_string(*info.param)
+                                               : std::string("NoOpener");
                          });
 
 }  // namespace

@@ -45,7 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && qobject_cast<QMessageBox*>(dialog) == nullptr) {
+        if (event->type() == QEvent::Show && dialog != nullptr &&
+            qobject_cast<QMessageBox*>(dialog) == nullptr) {
             ++shows;
             title = dialog->windowTitle();
             mainWindow = dynamic_cast<CQiroDlg*>(AfxGetApp()->m_pMainWnd);
@@ -66,7 +67,8 @@ TEST(QiroApp, InitInstanceRunsTheOperatorWindowOnceAsMainWindowAndReturnsFalse)
     EXPECT_EQ(app->InitInstance(), FALSE);
 
     EXPECT_EQ(watcher.shows, 1);
-    EXPECT_NE(watcher.mainWindow, nullptr) << "the main window while the dialog runs is not a CQiroDlg";
+    EXPECT_NE(watcher.mainWindow, nullptr)
+        << "the main window while the dialog runs is not a CQiroDlg";
     EXPECT_TRUE(watcher.mainWindowIsShown) << "the main window is not the window shown";
     EXPECT_EQ(watcher.title, "QIRO");
     EXPECT_EQ(app->m_pMainWnd, nullptr) << "the main-window pointer outlives the window";
@@ -82,7 +84,8 @@ TEST(QiroDlgStartup, OpensInNoDeviceWithEmptyFieldsAndTheFocusInModelName)
         EXPECT_EQ(ViewOf(dlg), noDevice) << Describe(ViewOf(dlg));
         EXPECT_EQ(TextOf(dlg, IDC_FILE_NAME), "");
         EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), Item(dlg, IDC_MODEL_NAME));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.GetSafeHwnd())) << "the window does not become active";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.GetSafeHwnd()))
+            << "the window does not become active";
         EXPECT_EQ(QApplication::focusWidget(), Item(dlg, IDC_MODEL_NAME));
     });
     EXPECT_TRUE(boxes.boxes.empty());
@@ -129,7 +132,7 @@ struct MessageCase {
     std::function<void(CWnd&)> setup;
     UINT message;
     WPARAM wParam;
-    std::vector<std::string> calls;  // what the handler asked of the runtime
+    std::vector<std::string> calls;    // what the handler asked of the runtime
     std::vector<std::string> dialogs;  // the dialogs it opened over the window
 };
 
@@ -165,12 +168,25 @@ WPARAM ClickOf(int id)
 INSTANTIATE_TEST_SUITE_P(
     Clicks, QiroDlgMessage,
     testing::Values(
-        MessageCase{"GetHardware", NoDevice, WM_COMMAND, ClickOf(IDC_GET_HARDWARE),
-                    {"ukxInitEx", "ukxGetStatus", "kxInterfaceName"}, {}},
-        MessageCase{"Start", BringToReady, WM_COMMAND, ClickOf(IDC_START), {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"},
+        MessageCase{"GetHardware",
+                    NoDevice,
+                    WM_COMMAND,
+                    ClickOf(IDC_GET_HARDWARE),
+                    {"ukxInitEx", "ukxGetStatus", "kxInterfaceName"},
+                    {}},
+        MessageCase{"Start",
+                    BringToReady,
+                    WM_COMMAND,
+                    ClickOf(IDC_START),
+                    {"ukxAdjVolt", "ukxAdjVolt", "ukxStart"},
                     {}},
         MessageCase{"Stop", BringToRunning, WM_COMMAND, ClickOf(IDC_STOP), {"ukxStop"}, {}},
-        MessageCase{"Shutdown", BringToReady, WM_COMMAND, ClickOf(IDC_SHUTDOWN), {"ukxStop", "ukxShutdown"}, {}},
+        MessageCase{"Shutdown",
+                    BringToReady,
+                    WM_COMMAND,
+                    ClickOf(IDC_SHUTDOWN),
+                    {"ukxStop", "ukxShutdown"},
+                    {}},
         MessageCase{"Browse", NoDevice, WM_COMMAND, ClickOf(IDC_BROWSE), {}, {"QFileDialog"}}),
     CaseName());
 
@@ -179,7 +195,8 @@ TEST(QiroDlgDragIcon, IsTheWindowsIcon)
 {
     CQiroDlg dlg;
     RunModal(dlg, [&] {
-        EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(LoadIconA(IDI_QIRO)));
+        EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON),
+                  reinterpret_cast<LRESULT>(LoadIconA(IDI_QIRO)));
     });
 }
 
@@ -190,7 +207,7 @@ struct PictureCase {
     int index;  // among the window's pictures, in template order
     int id;     // control number; -1 for the logo
     int bitmapId;
-    int x, y;   // the template's corner, dialog units
+    int x, y;  // the template's corner, dialog units
     QSize pixels;
 };
 
@@ -215,16 +232,18 @@ TEST_P(QiroDlgPicture, TakesItsBitmapsPixelSizeAtTheTemplatesCorner)
         const DialogBaseUnits base = BaseUnitsOf(dlg.GetSafeHwnd()->font());
         const QPoint corner(DialogUnitsToPixelsX(c.x, base), DialogUnitsToPixelsY(c.y, base));
         EXPECT_EQ(picture->geometry(), QRect(corner, c.pixels));
-        EXPECT_EQ(picture->pixmap().toImage(), LoadBitmapResource(static_cast<UINT>(c.bitmapId)).toImage());
+        EXPECT_EQ(picture->pixmap().toImage(),
+                  LoadBitmapResource(static_cast<UINT>(c.bitmapId)).toImage());
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Template, QiroDlgPicture,
-                         testing::Values(PictureCase{"Logo", 0, -1, IDB_LOGO, 166, 5, {120, 25}},
-                                         PictureCase{"GreyLamp", 1, IDC_LAMP_IDLE, IDB_LAMP_GREY, 218, 22, {16, 16}},
-                                         PictureCase{"GreenLamp", 2, IDC_LAMP_READY, IDB_LAMP_GREEN, 218, 22, {16, 16}},
-                                         PictureCase{"RedLamp", 3, IDC_LAMP_RUN, IDB_LAMP_RED, 218, 22, {16, 16}}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Template, QiroDlgPicture,
+    testing::Values(PictureCase{"Logo", 0, -1, IDB_LOGO, 166, 5, {120, 25}},
+                    PictureCase{"GreyLamp", 1, IDC_LAMP_IDLE, IDB_LAMP_GREY, 218, 22, {16, 16}},
+                    PictureCase{"GreenLamp", 2, IDC_LAMP_READY, IDB_LAMP_GREEN, 218, 22, {16, 16}},
+                    PictureCase{"RedLamp", 3, IDC_LAMP_RUN, IDB_LAMP_RED, 218, 22, {16, 16}}),
+    CaseName());
 
 // Where the minimised window draws its icon: (width - icon + 1) / 2,
 // truncated toward zero.
@@ -241,8 +260,9 @@ TEST_P(MinimisedIcon, OriginRoundsTowardZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Template, MinimisedIcon,
-                         testing::Values(IconCase{0, 32, -15}, IconCase{36, 32, 2}, IconCase{1, 32, -15},
-                                         IconCase{2, 32, -14}, IconCase{31, 32, 0}, IconCase{32, 32, 0},
+                         testing::Values(IconCase{0, 32, -15}, IconCase{36, 32, 2},
+                                         IconCase{1, 32, -15}, IconCase{2, 32, -14},
+                                         IconCase{31, 32, 0}, IconCase{32, 32, 0},
                                          IconCase{33, 32, 1}));
 
 // Painted minimised, the window erases its background and draws only its

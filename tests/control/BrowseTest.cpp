@@ -46,7 +46,8 @@ private:
     {
         auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
         const auto* filters = dialog->findChild<QComboBox*>("fileTypeCombo");
-        openings.push_back({QApplication::activeModalWidget() == dialog, filters && filters->currentIndex() == 0,
+        openings.push_back({QApplication::activeModalWidget() == dialog,
+                            filters && filters->currentIndex() == 0,
                             nameBox ? nameBox->text() : QString()});
         dialog->selectNameFilter(dialog->nameFilters().value(dialog->nameFilters().size() - 1));
         if (nameBox)
@@ -57,8 +58,9 @@ private:
 
 void PrintTo(const FileDialogCanceller::Opening& o, std::ostream* os)
 {
-    *os << (o.modal ? "modal" : "NOT modal") << (o.firstFilter ? ", first filter" : ", OTHER filter")
-        << ", name box '" << o.nameBox.toStdString() << "'";
+    *os << (o.modal ? "modal" : "NOT modal")
+        << (o.firstFilter ? ", first filter" : ", OTHER filter") << ", name box '"
+        << o.nameBox.toStdString() << "'";
 }
 
 enum class From { Unavailable, NoDevice, Ready, Running };
@@ -110,7 +112,6 @@ const BrowseCase kBrowses[] = {
     {"RunningOffersNoBrowse", From::Running, false, "/waves/chosen before.kxw"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, Browse, testing::ValuesIn(kBrowses),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Panel, Browse, testing::ValuesIn(kBrowses), CaseName());
 
 }  // namespace

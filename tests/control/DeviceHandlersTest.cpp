@@ -76,21 +76,52 @@ TEST_P(Transition, CallsBoxesAndPanel)
 }
 
 const TransitionCase kTransitions[] = {
-    {"GetHardwareInitFails", From::NoDevice, 0, 1, IDC_GET_HARDWARE, {kInit}, {}, NoDeviceView(kTyped)},
-    {"GetHardwareFindsNone", From::NoDevice, 1, 0, IDC_GET_HARDWARE, {kInit, kStatus, kShutdown},
-     {OkBox("No Hardware!")}, NoDeviceView(kTyped)},
-    {"GetHardwareFindsDevice", From::NoDevice, 1, 1, IDC_GET_HARDWARE, {kInit, kStatus, InterfaceName(0)}, {},
+    {"GetHardwareInitFails",
+     From::NoDevice,
+     0,
+     1,
+     IDC_GET_HARDWARE,
+     {kInit},
+     {},
+     NoDeviceView(kTyped)},
+    {"GetHardwareFindsNone",
+     From::NoDevice,
+     1,
+     0,
+     IDC_GET_HARDWARE,
+     {kInit, kStatus, kShutdown},
+     {OkBox("No Hardware!")},
+     NoDeviceView(kTyped)},
+    {"GetHardwareFindsDevice",
+     From::NoDevice,
+     1,
+     1,
+     IDC_GET_HARDWARE,
+     {kInit, kStatus, InterfaceName(0)},
+     {},
      ReadyView(kFakeModel)},
-    {"GetHardwareAgainAfterShutdown", From::AfterShutdown, 1, 1, IDC_GET_HARDWARE,
-     {kInit, kStatus, InterfaceName(0)}, {}, ReadyView(kFakeModel)},
+    {"GetHardwareAgainAfterShutdown",
+     From::AfterShutdown,
+     1,
+     1,
+     IDC_GET_HARDWARE,
+     {kInit, kStatus, InterfaceName(0)},
+     {},
+     ReadyView(kFakeModel)},
     {"StopInReady", From::Ready, 1, 1, IDC_STOP, {kStop}, {}, ReadyView(kTyped)},
     {"StopInRunning", From::Running, 1, 1, IDC_STOP, {kStop}, {}, ReadyView(kTyped)},
     {"ShutdownFromReady", From::Ready, 1, 1, IDC_SHUTDOWN, {kStop, kShutdown}, {}, NoDeviceView()},
-    {"ShutdownFromRunning", From::Running, 1, 1, IDC_SHUTDOWN, {kStop, kShutdown}, {}, NoDeviceView()},
+    {"ShutdownFromRunning",
+     From::Running,
+     1,
+     1,
+     IDC_SHUTDOWN,
+     {kStop, kShutdown},
+     {},
+     NoDeviceView()},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, Transition, testing::ValuesIn(kTransitions),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Panel, Transition, testing::ValuesIn(kTransitions), CaseName());
 
 // One status word and what kxInterfaceName leaves in the name buffer.
 struct DetectionCase {
@@ -111,7 +142,8 @@ TEST_P(Detection, StatusWordAndNameBuffer)
         fake.script.modelNameBytes = c.nameBytes;
         Click(dlg, IDC_GET_HARDWARE);
 
-        const auto* modelName = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MODEL_NAME)->GetSafeHwnd());
+        const auto* modelName =
+            qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_MODEL_NAME)->GetSafeHwnd());
         EXPECT_EQ(modelName->text(), c.shown);
         if (c.device) {
             EXPECT_EQ(fake.calls, (std::vector{kInit, kStatus, InterfaceName(*c.device)}));
@@ -141,15 +173,16 @@ const DetectionCase kDetections[] = {
     {"NameOf63CharactersShownWhole", 1, WithNul(std::string(63, 'N')), 0, QString(63, u'N')},
     {"NameWithoutNulShowsThe64Bytes", 1, std::string(64, 'N'), 0, QString(64, u'N')},
     {"NothingWrittenShowsNothing", 1, "", 0, ""},
-    {"Utf8NameShownAsText", 1, WithNul("Mod\xC3\xA8le \xCE\xA9"), 0, QString::fromUtf8("Mod\xC3\xA8le \xCE\xA9")},
-    {"InvalidBytesShowAsReplacement", 1, WithNul("KX\xFF-1"), 0, QString("KX") + kReplacement + "-1"},
+    {"Utf8NameShownAsText", 1, WithNul("Mod\xC3\xA8le \xCE\xA9"), 0,
+     QString::fromUtf8("Mod\xC3\xA8le \xCE\xA9")},
+    {"InvalidBytesShowAsReplacement", 1, WithNul("KX\xFF-1"), 0,
+     QString("KX") + kReplacement + "-1"},
     // The two bytes that begin a three-byte character, cut off by the buffer's end.
     {"CutSequenceAtBufferEndShowsReplacements", 1, std::string(62, 'N') + "\xE2\x82", 0,
      QString(62, u'N') + kReplacement + kReplacement},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, Detection, testing::ValuesIn(kDetections),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Panel, Detection, testing::ValuesIn(kDetections), CaseName());
 
 // Closing the window ends the program as it is: running output is neither
 // stopped nor shut down.
@@ -191,7 +224,6 @@ const ClosingCase kClosings[] = {
      IDOK},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, Closing, testing::ValuesIn(kClosings),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Panel, Closing, testing::ValuesIn(kClosings), CaseName());
 
 }  // namespace

@@ -47,7 +47,8 @@ bool operator==(const BoxRecord& a, const BoxRecord& b)
 
 void PrintTo(const BoxRecord& box, std::ostream* os)
 {
-    *os << "box '" << box.title << "': '" << box.text << "' icon " << static_cast<int>(box.icon) << " [";
+    *os << "box '" << box.title << "': '" << box.text << "' icon " << static_cast<int>(box.icon)
+        << " [";
     for (const std::string& button : box.buttons)
         *os << ' ' << button;
     *os << " ]";

@@ -53,7 +53,9 @@ TEST_P(StartOutcome, BoxCallsAndPanel)
 {
     const ResultCase& c = GetParam();
     std::vector<std::vector<int>> lampsWhileOpen;
-    answerer.whileOpen = [&](const BoxRecord&) { lampsWhileOpen.push_back(ViewOf(dlg).visibleLamps); };
+    answerer.whileOpen = [&](const BoxRecord&) {
+        lampsWhileOpen.push_back(ViewOf(dlg).visibleLamps);
+    };
     if (c.answer == Answer::EscKey || c.answer == Answer::CloseBox)
         answerer.answer = [way = c.answer](QMessageBox* box) { Dismiss(box, way); };
     if (c.answer == Answer::Yes)
@@ -71,7 +73,8 @@ TEST_P(StartOutcome, BoxCallsAndPanel)
         if (c.outcome == Outcome::ReadyAfterStop)
             calls.push_back(Call("ukxStop"));
         EXPECT_EQ(fake.calls, calls);
-        EXPECT_EQ(ViewOf(dlg), c.outcome == Outcome::Running ? RunningView(kFakeModel) : ReadyView(kFakeModel));
+        EXPECT_EQ(ViewOf(dlg),
+                  c.outcome == Outcome::Running ? RunningView(kFakeModel) : ReadyView(kFakeModel));
     });
     EXPECT_EQ(answerer.boxes, c.box ? std::vector{*c.box} : std::vector<BoxRecord>{});
     for (const std::vector<int>& lamps : lampsWhileOpen)
@@ -89,15 +92,20 @@ const ResultCase kResults[] = {
     {"FileFormatError", 4, Answer::Default, OkBox("File Format Error."), Outcome::Ready},
     {"FileVersionTooOld", 5, Answer::Default, OkBox("File Version is too old."), Outcome::Ready},
     {"MemoryNotEnough", 6, Answer::Default, OkBox("Memory Not Enough."), Outcome::Ready},
-    {"SignalNameConfused", 7, Answer::Default, OkBox("Singal Name confuse in KXV file."), Outcome::Ready},
-    {"TooManyChannels", 8, Answer::Default, OkBox("Too many channel to be defined."), Outcome::Ready},
+    {"SignalNameConfused", 7, Answer::Default, OkBox("Singal Name confuse in KXV file."),
+     Outcome::Ready},
+    {"TooManyChannels", 8, Answer::Default, OkBox("Too many channel to be defined."),
+     Outcome::Ready},
     {"TimeStampError", 9, Answer::Default, OkBox("KXV Time Stamp Error."), Outcome::Ready},
     {"TimeStampWithInterval", 10, Answer::Default,
      OkBox("Can't use Time Stamp and INTERVAL or FREQUENCY at same time."), Outcome::Ready},
     {"NoSignalName", 11, Answer::Default, OkBox("No Signal Name in KXV File"), Outcome::Ready},
-    {"OverMemoryDepth", 12, Answer::Default, OkBox("Over KX hardware memory depth."), Outcome::Ready},
-    {"NoTimeStamp", 13, Answer::Default, OkBox("No Time Stamp in Time Stamp mode."), Outcome::Ready},
-    {"ChannelNotAssigned", 14, Answer::Default, OkBox("No channel assigned for some signal"), Outcome::Ready},
+    {"OverMemoryDepth", 12, Answer::Default, OkBox("Over KX hardware memory depth."),
+     Outcome::Ready},
+    {"NoTimeStamp", 13, Answer::Default, OkBox("No Time Stamp in Time Stamp mode."),
+     Outcome::Ready},
+    {"ChannelNotAssigned", 14, Answer::Default, OkBox("No channel assigned for some signal"),
+     Outcome::Ready},
     {"NoHardware", 99, Answer::Default, OkBox("No Hardware"), Outcome::Ready},
     {"CloseFrequencyYes", 32769, Answer::Yes, kQuestion, Outcome::Running},
     {"CloseFrequencyNo", 32769, Answer::No, kQuestion, Outcome::ReadyAfterStop},
@@ -115,11 +123,11 @@ const ResultCase kResults[] = {
     {"Code256", 256, Answer::Default, kCritical, Outcome::Ready},
     {"Code65537", 65537, Answer::Default, kCritical, Outcome::Ready},
     {"Code0x18001", 0x18001, Answer::Default, kCritical, Outcome::Ready},
-    {"Code0xFFFF8001", static_cast<std::int32_t>(0xFFFF8001u), Answer::Yes, kCritical, Outcome::Ready},
+    {"Code0xFFFF8001", static_cast<std::int32_t>(0xFFFF8001u), Answer::Yes, kCritical,
+     Outcome::Ready},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, StartOutcome, testing::ValuesIn(kResults),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Panel, StartOutcome, testing::ValuesIn(kResults), CaseName());
 
 // The runtime may write over the block it is given; every Start must fill
 // it afresh rather than pass on what the last call left there.
@@ -188,7 +196,6 @@ const FileNameCase kFileNames[] = {
     {"NulEndsTheName", std::string("a\0.kxw", 6), std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panel, StartFileName, testing::ValuesIn(kFileNames),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Panel, StartFileName, testing::ValuesIn(kFileNames), CaseName());
 
 }  // namespace

@@ -25,13 +25,15 @@
 
 namespace {
 
-constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QIRO";
+constexpr const char* kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QIRO";
 constexpr DWORD kInstallerDeadlineMs = 120000;
 
 std::string Folder(int csidl)
 {
     char path[MAX_PATH];
-    Check(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK, "no folder " + std::to_string(csidl));
+    Check(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK,
+          "no folder " + std::to_string(csidl));
     return path;
 }
 
@@ -77,10 +79,11 @@ DWORD Run(std::string commandLine)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    Check(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                         &process),
+    Check(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &startup, &process),
           "cannot start " + commandLine);
-    Check(WaitForSingleObject(process.hProcess, kInstallerDeadlineMs) == WAIT_OBJECT_0, commandLine + " did not end");
+    Check(WaitForSingleObject(process.hProcess, kInstallerDeadlineMs) == WAIT_OBJECT_0,
+          commandLine + " did not end");
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
@@ -92,7 +95,8 @@ std::string RegistryText(const char* name)
 {
     char value[MAX_PATH] = "";
     DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
         return "";
     return value;
 }
@@ -124,7 +128,8 @@ void InstallRunUninstall(const std::string& setup, const std::string& portable)
         listing += " " + file;
     Check(found == expected, "installed:" + listing);
     for (const std::string& file : FilesUnder(portable))
-        Check(Bytes(installed + "\\" + file) == Bytes(portable + "\\" + file), file + " differs from the zip's");
+        Check(Bytes(installed + "\\" + file) == Bytes(portable + "\\" + file),
+              file + " differs from the zip's");
     Check(Exists(shortcut), "no Start menu entry " + shortcut);
     Check(RegistryText("DisplayName") == "QIRO", "the uninstaller is not listed");
     Check(RegistryText("UninstallString") == "\"" + installed + "\\Uninstall.exe\"",
@@ -135,8 +140,9 @@ void InstallRunUninstall(const std::string& setup, const std::string& portable)
         QiroRun run({installed + "\\QIRO.exe", ""}, RunSetup(Library::InPlace));
         run.WaitForWindow();
         run.Click(IDC_GET_HARDWARE);
-        QiroRun::WaitUntil([&] { return run.Text(IDC_MODEL_NAME) == "KX Virtual Pattern Generator"; },
-                           "the virtual device's name in Model Name");
+        QiroRun::WaitUntil(
+            [&] { return run.Text(IDC_MODEL_NAME) == "KX Virtual Pattern Generator"; },
+            "the virtual device's name in Model Name");
         Check(run.Enabled(IDC_START), "Start is not enabled with the device found");
         run.Activate();
         run.ClickInto(IDC_MODEL_NAME);

@@ -28,7 +28,8 @@ const std::map<std::int32_t, std::string> kStartMessages = {
     {99, "No Hardware"},
 };
 constexpr std::int32_t kCloseFrequency = 32769;
-const std::string kCloseFrequencyQuestion = "Warning: Use close frequency for system clock. Run(Y/N)";
+const std::string kCloseFrequencyQuestion =
+    "Warning: Use close frequency for system clock. Run(Y/N)";
 const std::string kWaveformPattern = "*.kxw;*.kxv";
 constexpr int kNameBufferSize = 64;
 
@@ -125,7 +126,8 @@ Outcome PanelModel::Apply(const Step& step)
 PanelView PanelModel::View() const
 {
     const PanelConfiguration& c = ConfigurationOf(state_);
-    return PanelView{c.getHardware, c.start, c.stop, c.shutdown, c.browse, {c.visibleLamp}, modelName_};
+    return PanelView{c.getHardware, c.start,         c.stop,    c.shutdown,
+                     c.browse,      {c.visibleLamp}, modelName_};
 }
 
 void PanelModel::GetHardware(const RuntimeScript& script, Outcome& outcome)
@@ -140,7 +142,8 @@ void PanelModel::GetHardware(const RuntimeScript& script, Outcome& outcome)
         return;
     }
     // The recording runtime also reports whether the buffer came zeroed (1).
-    outcome.calls.push_back(Call("kxInterfaceName", {script.status >> 16, 0, 0, kNameBufferSize, 1}));
+    outcome.calls.push_back(
+        Call("kxInterfaceName", {script.status >> 16, 0, 0, kNameBufferSize, 1}));
     modelName_ = NameInBuffer(script.modelNameBytes);
     state_ = State::Ready;
 }
@@ -191,7 +194,8 @@ void PanelModel::Browse(const Step& step, Outcome& outcome)
     fileName_ = step.text.empty() ? kWaveformPattern : folder_ + "/" + step.text;
 }
 
-void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons, bool errorIcon) const
+void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons,
+                     bool errorIcon) const
 {
     outcome.boxes.push_back(ExpectedBox{std::move(text), std::move(buttons), errorIcon, View()});
 }

@@ -46,7 +46,8 @@ private:
     void Stop(Outcome& outcome);
     void Shutdown(Outcome& outcome);
     void Browse(const Step& step, Outcome& outcome);
-    void Box(Outcome& outcome, std::string text, std::vector<std::string> buttons, bool errorIcon = false) const;
+    void Box(Outcome& outcome, std::string text, std::vector<std::string> buttons,
+             bool errorIcon = false) const;
 
     std::string folder_;
     bool runtimeLoads_;

@@ -54,7 +54,8 @@ std::vector<std::uint32_t> Seeds()
     if (const char* seed = std::getenv("QIRO_MODEL_SEED"))
         return {static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0))};
     std::vector<std::uint32_t> seeds;
-    for (std::uint32_t seed = 1; seed <= (RuntimeBesideProgram() ? kWalks : kWalksWithoutRuntime); ++seed)
+    for (std::uint32_t seed = 1; seed <= (RuntimeBesideProgram() ? kWalks : kWalksWithoutRuntime);
+         ++seed)
         seeds.push_back(seed);
     return seeds;
 }
@@ -68,7 +69,10 @@ bool IsWaveformName(const QString& name)
 // in `folder`, chosen under the filter that lists it.
 class FileDialogAnswerer : public QObject {
 public:
-    explicit FileDialogAnswerer(QString folder) : folder_(std::move(folder)) { qApp->installEventFilter(this); }
+    explicit FileDialogAnswerer(QString folder) : folder_(std::move(folder))
+    {
+        qApp->installEventFilter(this);
+    }
     ~FileDialogAnswerer() override { qApp->removeEventFilter(this); }
 
     std::string pick;
@@ -116,7 +120,8 @@ std::string Describe(const RuntimeCall& call)
     if (call.name == "ukxStart") {
         text << ", path " << Quoted(call.path);
         const std::vector<std::uint8_t> expected = ExpectedStartParams();
-        const auto differ = std::mismatch(call.params.begin(), call.params.end(), expected.begin(), expected.end());
+        const auto differ =
+            std::mismatch(call.params.begin(), call.params.end(), expected.begin(), expected.end());
         if (differ.first == call.params.end() && differ.second == expected.end())
             text << ", StartParams as required";
         else
@@ -147,36 +152,43 @@ std::string Describe(const std::string& text, const std::vector<std::string>& bu
 // they agree.
 std::string Differences(CWnd& window, const PanelModel& model, const Outcome& expected,
                         const std::vector<RuntimeCall>& calls, const std::vector<BoxRecord>& boxes,
-                        const std::vector<PanelView>& viewsWhileOpen, const FileDialogAnswerer& fileDialogs)
+                        const std::vector<PanelView>& viewsWhileOpen,
+                        const FileDialogAnswerer& fileDialogs)
 {
     std::string text;
     const PanelView view = ViewOf(window);
     if (view != model.View())
-        text += "  panel: expected " + Describe(model.View()) + "\n         got      " + Describe(view) + "\n";
+        text += "  panel: expected " + Describe(model.View()) + "\n         got      " +
+                Describe(view) + "\n";
     const std::string fileName = TextOf(window, IDC_FILE_NAME);
     if (fileName != model.FileName())
-        text += "  File Name: expected " + Quoted(model.FileName()) + ", got " + Quoted(fileName) + "\n";
+        text += "  File Name: expected " + Quoted(model.FileName()) + ", got " + Quoted(fileName) +
+                "\n";
     if (calls != expected.calls)
-        text += "  runtime calls: expected" + Describe(expected.calls) + "\n    got" + Describe(calls) + "\n";
+        text += "  runtime calls: expected" + Describe(expected.calls) + "\n    got" +
+                Describe(calls) + "\n";
     bool boxesAgree = boxes.size() == expected.boxes.size();
     for (std::size_t i = 0; boxesAgree && i < boxes.size(); ++i) {
-        const QMessageBox::Icon icon = expected.boxes[i].errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon;
+        const QMessageBox::Icon icon =
+            expected.boxes[i].errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon;
         boxesAgree = boxes[i].title == ProgramName() && boxes[i].icon == icon &&
-                     boxes[i].text == expected.boxes[i].text && boxes[i].buttons == expected.boxes[i].buttons &&
+                     boxes[i].text == expected.boxes[i].text &&
+                     boxes[i].buttons == expected.boxes[i].buttons &&
                      viewsWhileOpen[i] == expected.boxes[i].whileOpen;
     }
     if (!boxesAgree) {
         text += "  boxes: expected";
         for (const ExpectedBox& box : expected.boxes)
-            text += "\n      " + std::string(box.errorIcon ? "error icon, " : "") + Describe(box.text, box.buttons) +
-                    " over " + Describe(box.whileOpen);
+            text += "\n      " + std::string(box.errorIcon ? "error icon, " : "") +
+                    Describe(box.text, box.buttons) + " over " + Describe(box.whileOpen);
         text += expected.boxes.empty() ? " none\n    got" : "\n    got";
         for (std::size_t i = 0; i < boxes.size(); ++i)
             text += "\n      title " + Quoted(boxes[i].title) +
-                    (boxes[i].icon == QMessageBox::NoIcon           ? ", "
+                    (boxes[i].icon == QMessageBox::NoIcon     ? ", "
                      : boxes[i].icon == QMessageBox::Critical ? ", error icon, "
                                                               : ", another icon, ") +
-                    Describe(boxes[i].text, boxes[i].buttons) + " over " + Describe(viewsWhileOpen[i]);
+                    Describe(boxes[i].text, boxes[i].buttons) + " over " +
+                    Describe(viewsWhileOpen[i]);
         text += boxes.empty() ? " none\n" : "\n";
     }
     if (fileDialogs.opened != expected.fileDialogs)
@@ -234,7 +246,8 @@ std::optional<Mismatch> RunWalk(const std::vector<Step>& steps, const QString& f
     std::optional<Mismatch> mismatch;
     RunModal(dlg, [&] {
         fake.Install();
-        std::string differences = Differences(dlg, model, opening, {}, boxes.boxes, viewsWhileOpen, fileDialogs);
+        std::string differences =
+            Differences(dlg, model, opening, {}, boxes.boxes, viewsWhileOpen, fileDialogs);
         if (!differences.empty()) {
             mismatch = Mismatch{0, std::move(differences)};
             return;
@@ -251,7 +264,8 @@ std::optional<Mismatch> RunWalk(const std::vector<Step>& steps, const QString& f
 
             Perform(dlg, *current);
             const Outcome expected = model.Apply(*current);
-            differences = Differences(dlg, model, expected, fake.calls, boxes.boxes, viewsWhileOpen, fileDialogs);
+            differences = Differences(dlg, model, expected, fake.calls, boxes.boxes, viewsWhileOpen,
+                                      fileDialogs);
             if (!differences.empty()) {
                 mismatch = Mismatch{i + 1, std::move(differences)};
                 return;
@@ -268,9 +282,12 @@ std::vector<Step> Shortest(std::vector<Step> steps, const Mismatch& first, const
     steps.resize(first.stepsRun);
     for (std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);; chunk /= 2) {
         for (std::size_t start = 0; start < steps.size() && steps.size() > 1;) {
-            std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(start));
-            candidate.insert(candidate.end(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, steps.size())),
-                             steps.end());
+            std::vector<Step> candidate(steps.begin(),
+                                        steps.begin() + static_cast<std::ptrdiff_t>(start));
+            candidate.insert(
+                candidate.end(),
+                steps.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, steps.size())),
+                steps.end());
             if (const std::optional<Mismatch> mismatch = RunWalk(candidate, folder)) {
                 candidate.resize(mismatch->stepsRun);
                 steps = std::move(candidate);
@@ -312,10 +329,11 @@ TEST_P(PanelWalk, FollowsTheModel)
     std::ostringstream report;
     report << "seed " << seed << ": window and model part "
            << (mismatch->stepsRun == 0 ? std::string("when the window opens")
-                                       : "after step " + std::to_string(mismatch->stepsRun) + " of " +
-                                             std::to_string(walk.size()))
+                                       : "after step " + std::to_string(mismatch->stepsRun) +
+                                             " of " + std::to_string(walk.size()))
            << ":\n"
-           << mismatch->differences << "shortest failing sequence, " << shortest.size() << " steps:\n";
+           << mismatch->differences << "shortest failing sequence, " << shortest.size()
+           << " steps:\n";
     for (std::size_t i = 0; i < shortest.size(); ++i)
         report << "  " << i + 1 << ". " << Describe(shortest[i]) << "\n";
     report << (last ? last->differences : std::string("  (passes when replayed alone)\n"))

@@ -34,9 +34,16 @@ const std::vector<std::string> kModelNames = {"", "typed by hand", "Прибор
 
 const std::vector<std::string> kPickableFiles = {"wave.kxw", "Wave.KXV", "Grüße.kxv", "notes.txt"};
 
-const std::vector<std::int32_t> kListedStartCodes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99};
+const std::vector<std::int32_t> kListedStartCodes = {1, 2,  3,  4,  5,  6,  7, 8,
+                                                     9, 10, 11, 12, 13, 14, 99};
 const std::vector<std::int32_t> kStartCodesNextToListed = {
-    -1, 15, 98, 100, 32768, 32770, std::numeric_limits<std::int32_t>::min(),
+    -1,
+    15,
+    98,
+    100,
+    32768,
+    32770,
+    std::numeric_limits<std::int32_t>::min(),
     std::numeric_limits<std::int32_t>::max()};
 
 class Generator {
@@ -57,7 +64,10 @@ public:
 
 private:
     bool Chance(int in, int of) { return Below(of) < static_cast<std::uint32_t>(in); }
-    std::uint32_t Below(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random_); }
+    std::uint32_t Below(std::uint32_t bound)
+    {
+        return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random_);
+    }
     std::uint32_t Any32() { return static_cast<std::uint32_t>(random_()); }
 
     template <typename T>
@@ -71,8 +81,8 @@ private:
     Action NextAction()
     {
         static const std::pair<Action, std::uint32_t> kWeights[] = {
-            {Action::GetHardware, 16}, {Action::Start, 22},       {Action::Stop, 10},
-            {Action::Shutdown, 8},     {Action::Browse, 2},       {Action::TypeFileName, 14},
+            {Action::GetHardware, 16},  {Action::Start, 22}, {Action::Stop, 10},
+            {Action::Shutdown, 8},      {Action::Browse, 2}, {Action::TypeFileName, 14},
             {Action::TypeModelName, 4},
         };
         std::uint32_t total = 0;
@@ -90,7 +100,9 @@ private:
     RuntimeScript NextScript()
     {
         RuntimeScript script;
-        script.initResult = Chance(1, 4) ? 0 : Chance(1, 2) ? 1 : static_cast<std::int32_t>(Any32() | 1u);
+        script.initResult = Chance(1, 4)   ? 0
+                            : Chance(1, 2) ? 1
+                                           : static_cast<std::int32_t>(Any32() | 1u);
         const std::uint32_t found = Chance(2, 3) ? 1 + Below(255) : 0;
         const std::uint32_t unread = Below(256);
         const std::uint32_t device = Chance(1, 4) ? 0 : Chance(1, 3) ? 0xFFFF : Below(0x10000);
@@ -183,8 +195,8 @@ std::string Describe(const Step& step)
     std::snprintf(status, sizeof status, "0x%08X", s.status);
     switch (step.action) {
     case Action::GetHardware:
-        return "click Get Hardware (ukxInitEx -> " + std::to_string(s.initResult) + ", status " + status +
-               ", name buffer " + Quoted(s.modelNameBytes) + ")";
+        return "click Get Hardware (ukxInitEx -> " + std::to_string(s.initResult) + ", status " +
+               status + ", name buffer " + Quoted(s.modelNameBytes) + ")";
     case Action::Start:
         return "click Start (ukxStart -> " + std::to_string(s.startResult) + ", answer " +
                (step.answerYes ? "Yes" : "No") + ")";
@@ -193,7 +205,8 @@ std::string Describe(const Step& step)
     case Action::Shutdown:
         return "click Shutdown";
     case Action::Browse:
-        return step.text.empty() ? "click Browse, cancel" : "click Browse, pick " + Quoted(step.text);
+        return step.text.empty() ? "click Browse, cancel"
+                                 : "click Browse, pick " + Quoted(step.text);
     case Action::TypeFileName:
         return "type File Name " + Quoted(step.text);
     case Action::TypeModelName:

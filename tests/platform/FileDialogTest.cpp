@@ -55,13 +55,34 @@ struct Step {
     int index = 0;
 };
 
-Step Shows(Names names) { return {Step::Shows, std::move(names)}; }
-Step ChooseType(int index) { return {Step::ChooseType, {}, {}, index}; }
-Step Enter(QString text) { return {Step::Enter, {}, std::move(text)}; }
-Step Select(Names names) { return {Step::Select, std::move(names)}; }
-Step Cancel() { return {Step::Cancel}; }
-Step Escape() { return {Step::Escape}; }
-Step CloseBox() { return {Step::CloseBox}; }
+Step Shows(Names names)
+{
+    return {Step::Shows, std::move(names)};
+}
+Step ChooseType(int index)
+{
+    return {Step::ChooseType, {}, {}, index};
+}
+Step Enter(QString text)
+{
+    return {Step::Enter, {}, std::move(text)};
+}
+Step Select(Names names)
+{
+    return {Step::Select, std::move(names)};
+}
+Step Cancel()
+{
+    return {Step::Cancel};
+}
+Step Escape()
+{
+    return {Step::Escape};
+}
+Step CloseBox()
+{
+    return {Step::CloseBox};
+}
 
 void Key(QWidget* widget, int key)
 {
@@ -73,7 +94,8 @@ void Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          modifiers);
         QApplication::sendEvent(widget, &event);
     }
 }
@@ -118,8 +140,13 @@ private:
         }
         ++next_;
         busy_ = true;
-        QMetaObject::invokeMethod(this, [this, step] { Act(step); busy_ = false; },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, step] {
+                Act(step);
+                busy_ = false;
+            },
+            Qt::QueuedConnection);
     }
 
     void CheckFresh()
@@ -216,20 +243,54 @@ struct Case {
 
 const Case kCases[] = {
     {"Cancel", {}, {Cancel()}, IDCANCEL, nullptr},
-    {"CancelAfterEarlierChoice", {ChooseType(1), Shows(kAllFiles), Select({"README"})}, {Cancel()}, IDCANCEL, nullptr},
+    {"CancelAfterEarlierChoice",
+     {ChooseType(1), Shows(kAllFiles), Select({"README"})},
+     {Cancel()},
+     IDCANCEL,
+     nullptr},
     {"Escape", {}, {Escape()}, IDCANCEL, nullptr},
     {"CloseBox", {}, {CloseBox()}, IDCANCEL, nullptr},
     {"OneFile", {}, {Select({"b.KXV"})}, IDOK, "b.KXV"},
     {"SeveralFilesGiveTheFolder", {}, {Select(kWaveforms)}, IDOK, ""},
-    {"AllFilesWithExtension", {}, {ChooseType(1), Shows(kAllFiles), Select({"notes.txt"})}, IDOK, "notes.txt"},
-    {"AllFilesWithoutExtension", {}, {ChooseType(1), Shows(kAllFiles), Select({"README"})}, IDOK, "README"},
+    {"AllFilesWithExtension",
+     {},
+     {ChooseType(1), Shows(kAllFiles), Select({"notes.txt"})},
+     IDOK,
+     "notes.txt"},
+    {"AllFilesWithoutExtension",
+     {},
+     {ChooseType(1), Shows(kAllFiles), Select({"README"})},
+     IDOK,
+     "README"},
     {"TypedName", {}, {Enter("a.kxw")}, IDOK, "a.kxw"},
-    {"TypedMissingNameStaysOpen", {}, {Enter("missing.kxw"), Shows(kWaveforms), Cancel()}, IDCANCEL, nullptr},
+    {"TypedMissingNameStaysOpen",
+     {},
+     {Enter("missing.kxw"), Shows(kWaveforms), Cancel()},
+     IDCANCEL,
+     nullptr},
     {"TypedNameIsNotCompleted", {}, {Enter("a"), Shows(kWaveforms), Cancel()}, IDCANCEL, nullptr},
-    {"TypedWildcardFilters", {}, {Enter("*.txt"), Shows({"notes.txt"}), Select({"notes.txt"})}, IDOK, "notes.txt"},
-    {"TypedAllPatternShowsEveryFile", {}, {Enter("*.*"), Shows(kAllFiles), Select({"README"})}, IDOK, "README"},
-    {"InitialWildcardFilters", {}, {Select({"notes.txt"})}, IDOK, "notes.txt", "*.txt", {"notes.txt"}},
-    {"TypeChosenAfterWildcard", {}, {Enter("*.txt"), Shows({"notes.txt"}), ChooseType(1), Shows(kAllFiles), Cancel()}, IDCANCEL, nullptr},
+    {"TypedWildcardFilters",
+     {},
+     {Enter("*.txt"), Shows({"notes.txt"}), Select({"notes.txt"})},
+     IDOK,
+     "notes.txt"},
+    {"TypedAllPatternShowsEveryFile",
+     {},
+     {Enter("*.*"), Shows(kAllFiles), Select({"README"})},
+     IDOK,
+     "README"},
+    {"InitialWildcardFilters",
+     {},
+     {Select({"notes.txt"})},
+     IDOK,
+     "notes.txt",
+     "*.txt",
+     {"notes.txt"}},
+    {"TypeChosenAfterWildcard",
+     {},
+     {Enter("*.txt"), Shows({"notes.txt"}), ChooseType(1), Shows(kAllFiles), Cancel()},
+     IDCANCEL,
+     nullptr},
 };
 
 class FileDialogTest : public testing::TestWithParam<Case> {
@@ -269,7 +330,8 @@ TEST_P(FileDialogTest, ResultFollowsHowTheDialogClosed)
 {
     const Case& c = GetParam();
     // As the program opens it, but for the initial name.
-    CFileDialog dialog(TRUE, nullptr, c.initialName, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, kFilter, nullptr);
+    CFileDialog dialog(TRUE, nullptr, c.initialName, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
+                       kFilter, nullptr);
     if (!c.earlier.empty()) {
         ASSERT_EQ(Run(dialog, c, c.earlier), IDOK);
     }
@@ -280,7 +342,6 @@ TEST_P(FileDialogTest, ResultFollowsHowTheDialogClosed)
     EXPECT_EQ(std::string(dialog.GetPathName()), expected.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Closings, FileDialogTest, testing::ValuesIn(kCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Closings, FileDialogTest, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace

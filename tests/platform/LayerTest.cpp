@@ -1,4 +1,4 @@
-// The platform layer with dialog templates of the test's own: dialog units
+// The layer (platform/) with dialog templates of the test's own: dialog units
 // against the font's metrics, the message-box types and their title, and
 // the order in which message maps are searched. The program file is named
 // LayerTest.v1, so that its application name is "LayerTest".
@@ -27,7 +27,8 @@ namespace {
 
 using ::PrintTo;  // the cases here print as their names
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kDialogStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
 // Odd sizes and positions, so that every conversion has to round.
 const DialogItemTemplate kItems[] = {
@@ -93,7 +94,8 @@ TEST_P(DialogUnits, FollowTheFontsLettersAndHeight)
     const QFontMetrics metrics(font);
     // As Windows derives them from the template's font: the 52 letters'
     // width, averaged and rounded; the character height.
-    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int letters =
+        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int average = (letters / 26 + 1) / 2;
     const int height = metrics.height();
     const auto x = [average](int units) { return (units * average + 2) / 4; };
@@ -113,8 +115,9 @@ TEST_P(DialogUnits, FollowTheFontsLettersAndHeight)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, DialogUnits, testing::ValuesIn(kFonts),
-                         [](const auto& info) { return "Template" + std::to_string(info.param.templateId); });
+INSTANTIATE_TEST_SUITE_P(Fonts, DialogUnits, testing::ValuesIn(kFonts), [](const auto& info) {
+    return "Template" + std::to_string(info.param.templateId);
+});
 
 // Qt's averageCharWidth is another figure; the layout must not follow it.
 TEST(DialogUnitsTable, DiffersFromQtsAverageCharWidthForSomeFont)
@@ -124,7 +127,8 @@ TEST(DialogUnitsTable, DiffersFromQtsAverageCharWidthForSomeFont)
         QFont font(c.fontName);
         font.setPointSize(c.pointSize);
         const QFontMetrics metrics(font);
-        const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const int letters =
+            metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
         differing += (letters / 26 + 1) / 2 != metrics.averageCharWidth();
     }
     EXPECT_GT(differing, 0) << "no font in the table tells the two figures apart";
@@ -186,16 +190,18 @@ using Buttons = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MessageBoxType,
-    testing::Values(BoxCase{"Ok", MB_OK, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"}, QMessageBox::NoIcon},
-                    BoxCase{"OkByEsc", MB_OK, PressEsc, IDOK, Buttons{"OK"}, QMessageBox::NoIcon},
-                    BoxCase{"YesNoYes", MB_YESNO, ClickButton(QMessageBox::Yes), IDYES, Buttons{"Yes", "No"},
-                            QMessageBox::NoIcon},
-                    BoxCase{"YesNoNo", MB_YESNO, ClickButton(QMessageBox::No), IDNO, Buttons{"Yes", "No"},
-                            QMessageBox::NoIcon},
-                    BoxCase{"YesNoEsc", MB_YESNO, PressEsc, IDNO, Buttons{"Yes", "No"}, QMessageBox::NoIcon},
-                    BoxCase{"YesNoClosed", MB_YESNO, CloseBox, IDNO, Buttons{"Yes", "No"}, QMessageBox::NoIcon},
-                    BoxCase{"Error", MB_OK | MB_ICONERROR, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"},
-                            QMessageBox::Critical}),
+    testing::Values(
+        BoxCase{"Ok", MB_OK, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"},
+                QMessageBox::NoIcon},
+        BoxCase{"OkByEsc", MB_OK, PressEsc, IDOK, Buttons{"OK"}, QMessageBox::NoIcon},
+        BoxCase{"YesNoYes", MB_YESNO, ClickButton(QMessageBox::Yes), IDYES, Buttons{"Yes", "No"},
+                QMessageBox::NoIcon},
+        BoxCase{"YesNoNo", MB_YESNO, ClickButton(QMessageBox::No), IDNO, Buttons{"Yes", "No"},
+                QMessageBox::NoIcon},
+        BoxCase{"YesNoEsc", MB_YESNO, PressEsc, IDNO, Buttons{"Yes", "No"}, QMessageBox::NoIcon},
+        BoxCase{"YesNoClosed", MB_YESNO, CloseBox, IDNO, Buttons{"Yes", "No"}, QMessageBox::NoIcon},
+        BoxCase{"Error", MB_OK | MB_ICONERROR, ClickButton(QMessageBox::Ok), IDOK, Buttons{"OK"},
+                QMessageBox::Critical}),
     CaseName());
 
 TEST(ApplicationName, IsTheProgramFilesNameWithoutFolderAndLastExtension)
@@ -287,18 +293,47 @@ const LRESULT kDragIconResult = reinterpret_cast<LRESULT>(kDragIcon);
 INSTANTIATE_TEST_SUITE_P(
     Tables, MessageMapDispatch,
     testing::Values(
-        DispatchCase{"DerivedEntryHidesTheBasesAndTheFirstOfItsMapWins", true, WM_PAINT, 0, true,
-                     {"Derived::OnPaint"}, 0},
-        DispatchCase{"BaseEntryWhenTheDerivedMapHasNone", true, WM_CLOSE, 0, true, {"Base::OnClose"}, 0},
-        DispatchCase{"BaseAloneUsesItsOwnMap", false, WM_PAINT, 0, true, {"Base::OnPaint"}, 0},
-        DispatchCase{"CommandInTheBaseMap", true, WM_COMMAND, MAKEWPARAM(5, BN_CLICKED), true, {"Base::OnFive"}, 0},
-        DispatchCase{"CommandInTheDerivedMap", true, WM_COMMAND, MAKEWPARAM(6, BN_CLICKED), true,
-                     {"Derived::OnSix"}, 0},
-        DispatchCase{"CommandOfTheDerivedMapNotOnTheBase", false, WM_COMMAND, MAKEWPARAM(6, BN_CLICKED), false, {},
+        DispatchCase{"DerivedEntryHidesTheBasesAndTheFirstOfItsMapWins",
+                     true,
+                     WM_PAINT,
+                     0,
+                     true,
+                     {"Derived::OnPaint"},
                      0},
-        DispatchCase{"OtherNotificationOfTheSameControl", true, WM_COMMAND, MAKEWPARAM(6, 1), false, {}, 0},
-        DispatchCase{"CommandNoMapTakes", true, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), false, {}, 0},
-        DispatchCase{"HandlerWithAResult", true, WM_QUERYDRAGICON, 0, true, {"Derived::OnQueryDragIcon"},
+        DispatchCase{
+            "BaseEntryWhenTheDerivedMapHasNone", true, WM_CLOSE, 0, true, {"Base::OnClose"}, 0},
+        DispatchCase{"BaseAloneUsesItsOwnMap", false, WM_PAINT, 0, true, {"Base::OnPaint"}, 0},
+        DispatchCase{"CommandInTheBaseMap",
+                     true,
+                     WM_COMMAND,
+                     MAKEWPARAM(5, BN_CLICKED),
+                     true,
+                     {"Base::OnFive"},
+                     0},
+        DispatchCase{"CommandInTheDerivedMap",
+                     true,
+                     WM_COMMAND,
+                     MAKEWPARAM(6, BN_CLICKED),
+                     true,
+                     {"Derived::OnSix"},
+                     0},
+        DispatchCase{"CommandOfTheDerivedMapNotOnTheBase",
+                     false,
+                     WM_COMMAND,
+                     MAKEWPARAM(6, BN_CLICKED),
+                     false,
+                     {},
+                     0},
+        DispatchCase{
+            "OtherNotificationOfTheSameControl", true, WM_COMMAND, MAKEWPARAM(6, 1), false, {}, 0},
+        DispatchCase{
+            "CommandNoMapTakes", true, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), false, {}, 0},
+        DispatchCase{"HandlerWithAResult",
+                     true,
+                     WM_QUERYDRAGICON,
+                     0,
+                     true,
+                     {"Derived::OnQueryDragIcon"},
                      kDragIconResult},
         DispatchCase{"MessageNoMapTakes", true, WM_SETICON, 0, false, {}, 0}),
     CaseName());

@@ -28,13 +28,14 @@ constexpr WORD kLanguage = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL)
 // when the program file lacks it.
 std::vector<std::uint8_t> ResourceBytes(LPCSTR type, UINT id)
 {
-    const HMODULE program =
-        LoadLibraryExA(g_programPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE program = LoadLibraryExA(
+        g_programPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (program == nullptr)
         return {};
     std::vector<std::uint8_t> bytes;
     if (const HRSRC found = FindResourceExA(program, type, MAKEINTRESOURCEA(id), kLanguage)) {
-        const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(program, found)));
+        const auto* data =
+            static_cast<const std::uint8_t*>(LockResource(LoadResource(program, found)));
         bytes.assign(data, data + SizeofResource(program, found));
     }
     FreeLibrary(program);
@@ -163,7 +164,8 @@ const DialogTemplate& Table()
 
 const ResourceTemplate& Resource()
 {
-    static const ResourceTemplate resource = ReadTemplate(ResourceBytes(RT_DIALOG, IDD_QIRO_DIALOG));
+    static const ResourceTemplate resource =
+        ReadTemplate(ResourceBytes(RT_DIALOG, IDD_QIRO_DIALOG));
     return resource;
 }
 
@@ -226,23 +228,27 @@ TEST_P(DialogResourceControl, IsTheTables)
     EXPECT_EQ(resource.windowClass, ClassOf(table.controlClass));
     EXPECT_EQ(static_cast<int>(resource.id), table.id);
     // A picture's text is the number of its bitmap.
-    EXPECT_EQ(resource.text, IsPicture(table) ? "#" + std::to_string(table.imageId) : std::string(table.text));
+    EXPECT_EQ(resource.text,
+              IsPicture(table) ? "#" + std::to_string(table.imageId) : std::string(table.text));
     EXPECT_EQ(resource.x, table.x);
     EXPECT_EQ(resource.y, table.y);
     EXPECT_EQ(resource.cx, table.cx);
     EXPECT_EQ(resource.cy, table.cy);
-    EXPECT_EQ(resource.style, table.style) << std::hex << "0x" << resource.style << " against 0x" << table.style;
+    EXPECT_EQ(resource.style, table.style)
+        << std::hex << "0x" << resource.style << " against 0x" << table.style;
     EXPECT_EQ(resource.exStyle, 0u);
     EXPECT_EQ(resource.helpId, 0u);
     EXPECT_EQ(resource.extraCount, 0u) << "no creation data";
 }
 
-INSTANTIATE_TEST_SUITE_P(InTemplateOrder, DialogResourceControl, testing::Range<std::size_t>(0, Table().itemCount),
+INSTANTIATE_TEST_SUITE_P(InTemplateOrder, DialogResourceControl,
+                         testing::Range<std::size_t>(0, Table().itemCount),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              const DialogItemTemplate& item = Table().items[info.param];
-                             std::string what = IsPicture(item)  ? "bitmap_" + std::to_string(item.imageId)
-                                                : *item.text != '\0' ? std::string(item.text)
-                                                                     : "control_" + std::to_string(item.id);
+                             std::string what =
+                                 IsPicture(item)      ? "bitmap_" + std::to_string(item.imageId)
+                                 : *item.text != '\0' ? std::string(item.text)
+                                                      : "control_" + std::to_string(item.id);
                              std::string name = std::to_string(info.param + 1) + "_";
                              for (const char c : what)
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -255,11 +261,13 @@ TEST(PictureResources, EveryPictureOfTheTemplateIsABitmapOfTheProgram)
         const DialogItemTemplate& item = Table().items[i];
         if (!IsPicture(item))
             continue;
-        const std::vector<std::uint8_t> bitmap = ResourceBytes(RT_BITMAP, static_cast<UINT>(item.imageId));
+        const std::vector<std::uint8_t> bitmap =
+            ResourceBytes(RT_BITMAP, static_cast<UINT>(item.imageId));
         ASSERT_GE(bitmap.size(), sizeof(BITMAPINFOHEADER)) << "no bitmap " << item.imageId;
         BITMAPINFOHEADER header;
         std::memcpy(&header, bitmap.data(), sizeof header);
-        EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB)) << "bitmap " << item.imageId << " is compressed";
+        EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB))
+            << "bitmap " << item.imageId << " is compressed";
     }
 }
 
@@ -282,7 +290,8 @@ std::string VersionString(const std::vector<std::uint8_t>& record, const char* k
     std::snprintf(path, sizeof path, "\\StringFileInfo\\040404B0\\%s", key);
     char* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(record.data(), path, reinterpret_cast<void**>(&value), &length) || value == nullptr)
+    if (!VerQueryValueA(record.data(), path, reinterpret_cast<void**>(&value), &length) ||
+        value == nullptr)
         return "(none)";
     return value;
 }
@@ -304,8 +313,9 @@ TEST(VersionResource, CarriesTheProjectsVersion)
     EXPECT_EQ(fixed->dwProductVersionMS, expectedHigh);
     EXPECT_EQ(fixed->dwProductVersionLS, expectedLow);
 
-    const std::string text = std::to_string(QIRO_VERSION_MAJOR) + ", " + std::to_string(QIRO_VERSION_MINOR) + ", " +
-                             std::to_string(QIRO_VERSION_PATCH) + ", " + std::to_string(QIRO_VERSION_TWEAK);
+    const std::string text =
+        std::to_string(QIRO_VERSION_MAJOR) + ", " + std::to_string(QIRO_VERSION_MINOR) + ", " +
+        std::to_string(QIRO_VERSION_PATCH) + ", " + std::to_string(QIRO_VERSION_TWEAK);
     EXPECT_EQ(VersionString(record, "FileVersion"), text);
     EXPECT_EQ(VersionString(record, "ProductVersion"), text);
     EXPECT_EQ(VersionString(record, "InternalName"), "QIRO");
@@ -316,7 +326,8 @@ TEST(VersionResource, CarriesTheProjectsVersion)
     struct Translation {
         WORD language, codePage;
     }* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(record.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(VerQueryValueA(record.data(), "\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
     EXPECT_EQ(translation->language, kLanguage);
     EXPECT_EQ(translation->codePage, 1200);
 }

@@ -67,11 +67,11 @@ std::uint32_t KXAPI ukxGetStatus()
     return static_cast<std::uint32_t>(Answer("QIRO_TEST_RUNTIME_STATUS", statusCalls++, 1));
 }
 
-std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t a, std::int32_t b, char* buffer,
-                                   std::int32_t size)
+std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t a, std::int32_t b,
+                                   char* buffer, std::int32_t size)
 {
-    Log("kxInterfaceName " + std::to_string(device) + " " + std::to_string(a) + " " + std::to_string(b) +
-        " " + std::to_string(size));
+    Log("kxInterfaceName " + std::to_string(device) + " " + std::to_string(a) + " " +
+        std::to_string(b) + " " + std::to_string(size));
     const char* name = std::getenv("QIRO_TEST_RUNTIME_NAME");
     std::snprintf(buffer, static_cast<std::size_t>(size), "%s", name ? name : "Test Runtime");
     return 0;

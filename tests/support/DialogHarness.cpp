@@ -33,8 +33,12 @@ bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event)
 
 void BoxAnswerer::Record(QMessageBox* box)
 {
-    BoxRecord record{box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), {},
-                     box->parentWidget(), box->isModal()};
+    BoxRecord record{box->windowTitle().toStdString(),
+                     box->text().toStdString(),
+                     box->icon(),
+                     {},
+                     box->parentWidget(),
+                     box->isModal()};
     for (QAbstractButton* button : box->buttons())
         record.buttons.push_back(button->text().remove(u'&').toStdString());
     boxes.push_back(record);
@@ -137,7 +141,8 @@ std::string TextOf(CWnd& dialog, int id)
 
 void SetText(CWnd& dialog, int id, const std::string& text)
 {
-    qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)->GetSafeHwnd())->setText(QString::fromStdString(text));
+    qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)->GetSafeHwnd())
+        ->setText(QString::fromStdString(text));
 }
 
 PanelView ViewOf(CWnd& dialog)

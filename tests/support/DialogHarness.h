@@ -1,5 +1,5 @@
-// Running dialogs in a test: modally, as the program does, on Qt's
-// offscreen platform, with every message box recorded and answered.
+// Running dialogs in a test: modally, as the program does, offscreen (Qt's
+// offscreen plugin), with every message box recorded and answered.
 #pragma once
 
 #include <QMessageBox>

@@ -25,8 +25,8 @@ std::uint32_t KXAPI FakeGetStatus()
     return g_fake->script.status;
 }
 
-std::int32_t KXAPI FakeInterfaceName(std::int32_t device, std::int32_t a, std::int32_t b, char* buffer,
-                                     std::int32_t size)
+std::int32_t KXAPI FakeInterfaceName(std::int32_t device, std::int32_t a, std::int32_t b,
+                                     char* buffer, std::int32_t size)
 {
     // The buffer must arrive zeroed and as large as announced.
     bool zeroed = true;
@@ -34,7 +34,8 @@ std::int32_t KXAPI FakeInterfaceName(std::int32_t device, std::int32_t a, std::i
         zeroed = zeroed && buffer[i] == 0;
     Log(Call("kxInterfaceName", {device, a, b, size, zeroed ? 1 : 0}));
     const std::string& bytes = g_fake->script.modelNameBytes;
-    std::memcpy(buffer, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(size)));
+    std::memcpy(buffer, bytes.data(),
+                std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(size)));
     return 0;
 }
 

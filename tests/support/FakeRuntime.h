@@ -10,9 +10,9 @@
 
 struct RuntimeCall {
     std::string name;
-    std::vector<std::int64_t> args;       // the integer arguments, in order
-    std::string path;                     // ukxStart: the path's bytes
-    std::vector<std::uint8_t> params;     // ukxStart: the StartParams bytes
+    std::vector<std::int64_t> args;    // the integer arguments, in order
+    std::string path;                  // ukxStart: the path's bytes
+    std::vector<std::uint8_t> params;  // ukxStart: the StartParams bytes
     bool operator==(const RuntimeCall&) const = default;
 };
 

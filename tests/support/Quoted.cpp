@@ -5,8 +5,8 @@
 std::string Quoted(const std::string& bytes)
 {
     if (bytes.size() > 100)
-        return Quoted(bytes.substr(0, 20)) + " ... " + Quoted(bytes.substr(bytes.size() - 20)) + " (" +
-               std::to_string(bytes.size()) + " bytes)";
+        return Quoted(bytes.substr(0, 20)) + " ... " + Quoted(bytes.substr(bytes.size() - 20)) +
+               " (" + std::to_string(bytes.size()) + " bytes)";
     std::string text = "\"";
     for (unsigned char c : bytes) {
         if (c == '"' || c == '\\') {

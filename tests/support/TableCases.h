@@ -7,7 +7,10 @@
 #include <string>
 
 template <class Case>
-concept NamedCase = requires(const Case& c) { std::string(c.name); };
+concept NamedCase = requires(const Case& c)
+{
+    std::string(c.name);
+};
 
 // A failing case prints as its name, not its bytes. GoogleTest finds it by
 // the case's namespace: a test file brings it in with `using ::PrintTo;`.

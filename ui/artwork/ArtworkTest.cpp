@@ -129,7 +129,8 @@ void expectIcon(const QByteArray& bytes, const Artwork& art)
         int red = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                red += qAlpha(image.pixel(x, y)) == 255 && colourName(image.pixelColor(x, y)) == "red";
+                red +=
+                    qAlpha(image.pixel(x, y)) == 255 && colourName(image.pixelColor(x, y)) == "red";
         EXPECT_GT(red, 0);
     }
 }
@@ -149,6 +150,8 @@ TEST_P(ArtworkTest, IsEmbeddedAndDecodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, ArtworkTest, testing::ValuesIn(artworks),
-                         [](const testing::TestParamInfo<Artwork>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Artwork>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -23,14 +23,24 @@ constexpr Rgb dialogGround{192, 192, 192};
 
 // The 16 colours shared by the 4-bit images.
 constexpr std::array<Rgb, 16> basicPalette{{
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
-    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
-enum BasicColour : std::uint8_t {
-    black = 0, maroon = 1, navy = 4, silver = 7, grey = 8, red = 9
-};
+enum BasicColour : std::uint8_t { black = 0, maroon = 1, navy = 4, silver = 7, grey = 8, red = 9 };
 
 // Palette indices, row 0 at the top.
 struct Canvas {
@@ -67,7 +77,8 @@ constexpr int glyphHeight = 7;
 
 const Glyph& glyphFor(char letter)
 {
-    return *std::find_if(font.begin(), font.end(), [&](const Glyph& g) { return g.letter == letter; });
+    return *std::find_if(font.begin(), font.end(),
+                         [&](const Glyph& g) { return g.letter == letter; });
 }
 
 // How font pixels land on the canvas: each one steps scaleX × scaleY and is
@@ -89,17 +100,28 @@ void drawGlyph(Canvas& canvas, char letter, int x, int y, const Pen& pen, std::u
     for (int row = 0; row < glyphHeight; ++row)
         for (int col = 0; glyph.rows[row][col] != '\0'; ++col)
             if (glyph.rows[row][col] == '#')
-                canvas.fill(x + col * pen.scaleX, y + row * pen.scaleY,
-                            pen.scaleX + pen.weight, pen.scaleY + pen.weight, index);
+                canvas.fill(x + col * pen.scaleX, y + row * pen.scaleY, pen.scaleX + pen.weight,
+                            pen.scaleY + pen.weight, index);
 }
 
 // Little-endian byte sink.
 struct Bytes {
     std::vector<std::uint8_t> data;
     void u8(unsigned v) { data.push_back(static_cast<std::uint8_t>(v)); }
-    void u16(unsigned v) { u8(v & 0xff); u8(v >> 8); }
-    void u32(std::uint32_t v) { u16(v & 0xffff); u16(v >> 16); }
-    void append(const Bytes& other) { data.insert(data.end(), other.data.begin(), other.data.end()); }
+    void u16(unsigned v)
+    {
+        u8(v & 0xff);
+        u8(v >> 8);
+    }
+    void u32(std::uint32_t v)
+    {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    }
+    void append(const Bytes& other)
+    {
+        data.insert(data.end(), other.data.begin(), other.data.end());
+    }
 };
 
 constexpr int fileHeaderSize = 14;
@@ -132,14 +154,14 @@ Bytes infoHeader(int width, int height, int bitsPerPixel, std::uint32_t imageSiz
     h.u32(infoHeaderSize);
     h.u32(width);
     h.u32(height);
-    h.u16(1);             // planes
+    h.u16(1);  // planes
     h.u16(bitsPerPixel);
-    h.u32(0);             // BI_RGB: uncompressed
+    h.u32(0);  // BI_RGB: uncompressed
     h.u32(imageSize);
-    h.u32(2835);          // 72 dpi, in pixels per metre
+    h.u32(2835);  // 72 dpi, in pixels per metre
     h.u32(2835);
-    h.u32(paletteSize);   // colours used
-    h.u32(0);             // colours important: all
+    h.u32(paletteSize);  // colours used
+    h.u32(0);            // colours important: all
     return h;
 }
 
@@ -195,7 +217,10 @@ Bytes logo()
     return bmpFile(canvas, 4, basicPalette);
 }
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
 
 struct Light {
     double r, g, b;
@@ -239,8 +264,9 @@ Bytes lamp(Rgb body)
                     const double x = (px + (sx + 0.5) / samples - centre) / radius;
                     const double y = (py + (sy + 0.5) / samples - centre) / radius;
                     const Light l = x * x + y * y < 1.0
-                        ? shadeBall(body, x, y)
-                        : Light{double(dialogGround.r), double(dialogGround.g), double(dialogGround.b)};
+                                        ? shadeBall(body, x, y)
+                                        : Light{double(dialogGround.r), double(dialogGround.g),
+                                                double(dialogGround.b)};
                     sum = {sum.r + l.r, sum.g + l.g, sum.b + l.b};
                 }
             }
@@ -334,8 +360,9 @@ Bytes icon()
 std::string iconSvg()
 {
     const Canvas canvas = iconCanvas(largeIconSize, largeIconPen, true);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
         std::to_string(canvas.width) + "\" height=\"" + std::to_string(canvas.height) +
         "\" viewBox=\"0 0 " + std::to_string(canvas.width) + " " + std::to_string(canvas.height) +
         "\">\n";
@@ -351,7 +378,7 @@ std::string iconSvg()
                     ++end;
                 if (end > x)
                     svg += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
-                        std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
+                           std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
                 x = end > x ? end : x + 1;
             }
         svg += "\"/>\n";
@@ -381,11 +408,10 @@ int main(int argc, char** argv)
     std::error_code ignored;  // a folder that cannot be made fails the first write
     std::filesystem::create_directories(folder, ignored);
     const std::string svg = iconSvg();
-    const bool ok = write(folder / "130.bmp", logo())
-        && write(folder / "131.bmp", lamp({220, 30, 20}))
-        && write(folder / "132.bmp", lamp({40, 200, 40}))
-        && write(folder / "133.bmp", lamp({150, 150, 150}))
-        && write(folder / "128.ico", icon())
-        && write(folder / "128.svg", Bytes{std::vector<std::uint8_t>(svg.begin(), svg.end())});
+    const bool ok =
+        write(folder / "130.bmp", logo()) && write(folder / "131.bmp", lamp({220, 30, 20})) &&
+        write(folder / "132.bmp", lamp({40, 200, 40})) &&
+        write(folder / "133.bmp", lamp({150, 150, 150})) && write(folder / "128.ico", icon()) &&
+        write(folder / "128.svg", Bytes{std::vector<std::uint8_t>(svg.begin(), svg.end())});
     return ok ? 0 : 1;
 }

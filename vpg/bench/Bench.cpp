@@ -6,6 +6,7 @@
 // no dynamic loading), against the same reference.
 //   vpg_bench KXCHECK KXRUN               the table; exit status 1 when a goal is missed
 //   vpg_bench --start KXRUN FILE KIND     one Start with the dump, as the panel makes it
+//   vpg_bench --write DIR                 only the files, into DIR
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -154,18 +155,38 @@ ChildRun Run(const Command& command)
     return {seconds, usage.ru_maxrss};
 }
 
-// The cores of this process, and runs on the first `count` of them: the
-// children inherit the mask, and the readers size their threads from it.
+// The cores of this process, idlest first, and runs on the first `count`
+// of them: the children inherit the mask, and the readers size their
+// threads from it. The idlest, since other work on the machine (another
+// benchmark pinned to the first cores) would otherwise weigh on one side.
 class Cores {
 public:
     Cores()
     {
         sched_getaffinity(0, sizeof all_, &all_);
+        const std::vector<std::uint64_t> before = IdleTicks();
+        usleep(300'000);
+        const std::vector<std::uint64_t> after = IdleTicks();
+        std::vector<std::pair<std::uint64_t, int>> idle;
         for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &all_))
-                list_.push_back(c);
+            if (CPU_ISSET(c, &all_)) {
+                const bool known = static_cast<std::size_t>(c) < before.size() &&
+                                   static_cast<std::size_t>(c) < after.size();
+                idle.push_back({known ? after[c] - before[c] : 0, c});
+            }
+        std::stable_sort(idle.begin(), idle.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [ticks, c] : idle)
+            list_.push_back(c);
     }
     std::size_t Count() const { return list_.size(); }
+    std::string Names(std::size_t count) const
+    {
+        std::string names;
+        for (std::size_t i = 0; i < count; ++i)
+            names += (i > 0 ? "," : "") + std::to_string(list_[i]);
+        return names;
+    }
     void Use(std::size_t count) const
     {
         cpu_set_t set;
@@ -176,6 +197,23 @@ public:
     }
 
 private:
+    // Each core's idle time so far, from /proc/stat.
+    static std::vector<std::uint64_t> IdleTicks()
+    {
+        std::vector<std::uint64_t> ticks;
+        std::ifstream stat("/proc/stat");
+        for (std::string name; stat >> name;) {
+            std::uint64_t user, nice, system, idle;
+            if (name.rfind("cpu", 0) == 0 && name.size() > 3 && stat >> user >> nice >> system >> idle) {
+                const auto core = static_cast<std::size_t>(std::stoi(name.substr(3)));
+                ticks.resize(std::max(ticks.size(), core + 1));
+                ticks[core] = idle;
+            }
+            stat.ignore(1 << 12, '\n');
+        }
+        return ticks;
+    }
+
     cpu_set_t all_;
     std::vector<int> list_;
 };
@@ -281,6 +319,15 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--start")
         return StartProcess(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::string(argv[1]) == "--write") {
+        // The same files, for the benchmark under Wine (run-wine.sh).
+        const std::string dir = argv[2];
+        WriteKxv(dir + "/small.kxv", kSmallVectors);
+        WriteKxv(dir + "/large.kxv", kVectors);
+        WriteKxw(dir + "/large.kxw");
+        WriteKxv(dir + "/tiny.kxv", 1);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: vpg_bench KXCHECK KXRUN\n");
         return 2;
@@ -343,8 +390,8 @@ int main(int argc, char** argv)
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
 
     std::printf("\nratio of the process to its reference (in brackets: the same work in this "
-                "process); median of %d alternating runs\n",
-                kRounds);
+                "process); median of %d alternating runs; 1 core: %s, 2 cores: %s (the idlest)\n",
+                kRounds, cores.Names(1).c_str(), cores.Names(std::min<std::size_t>(2, cores.Count())).c_str());
     std::printf("%-64s", "");
     for (std::size_t n : columns)
         std::printf(" %9zu core%s    ", n, n == 1 ? " " : "s");

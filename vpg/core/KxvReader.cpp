@@ -296,6 +296,7 @@ bool KxvReader::ReadVectors()
     // More parse threads than this gain little: memory bandwidth binds.
     constexpr unsigned kMostThreads = 8;
     BlockVectors parts(*grammar_, std::min(os::UsableCores(), kMostThreads));
+    std::uint64_t lastBlockVectors = 0;
     for (;;) {
         std::string_view block;
         switch (const auto status = lines_.NextBlock(block)) {
@@ -311,8 +312,13 @@ bool KxvReader::ReadVectors()
         }
         parts.Start(block);
         lines_.Prefetch();
+        // Room for about as many vectors as the block before gave.
+        pattern_.vectors.Prepare(
+            std::min(lastBlockVectors, shape_.depth - std::min(shape_.depth, pattern_.vectors.Size())));
+        const std::uint64_t before = pattern_.vectors.Size();
         if (!FinishBlock(parts, block))
             return false;
+        lastBlockVectors = pattern_.vectors.Size() - before;
     }
 }
 

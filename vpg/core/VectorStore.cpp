@@ -35,18 +35,39 @@ const std::uint8_t* VectorStore::Run(std::uint64_t index, std::uint64_t& count) 
     return blocks_[index / perBlock_].get() + within * width_;
 }
 
+bool VectorStore::AddBlock()
+{
+    // Small pages for the first block, which may be all a small pattern takes.
+    auto* block = os::AllocateZeroed(kBlockBytes, !blocks_.empty());
+    if (block == nullptr)
+        return false;
+    blocks_.emplace_back(block);
+    return true;
+}
+
 std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 {
-    std::uint64_t used = size_ % perBlock_;
-    if (used == 0 && size_ / perBlock_ == blocks_.size()) {
-        // Small pages for the first block, which may be all a small pattern takes.
-        auto* block = os::AllocateZeroed(kBlockBytes, !blocks_.empty());
-        if (block == nullptr)
-            return nullptr;
-        blocks_.emplace_back(block);
-    }
+    const std::uint64_t used = size_ % perBlock_;
+    const std::uint64_t index = size_ / perBlock_;
+    if (index == blocks_.size() && !AddBlock())
+        return nullptr;
     granted = std::min<std::uint64_t>(wanted, perBlock_ - used);
-    return blocks_.back().get() + used * width_;
+    return blocks_[index].get() + used * width_;
+}
+
+void VectorStore::Prepare(std::uint64_t count)
+{
+    if (count == 0)
+        return;
+    const std::uint64_t last = (size_ + count - 1) / perBlock_;
+    while (blocks_.size() <= last) {
+        if (!AddBlock())
+            return;
+        constexpr std::size_t kPageBytes = 4096;
+        volatile std::uint8_t* block = blocks_.back().get();
+        for (std::size_t at = 0; at < kBlockBytes; at += kPageBytes)
+            block[at] = 0;
+    }
 }
 
 bool HostCanHold(std::uint64_t bytes)

@@ -27,8 +27,14 @@ public:
     std::uint8_t* Room(std::uint64_t wanted, std::uint64_t& granted);
     // Adds `count` vectors of the room last given.
     void Commit(std::uint64_t count) { size_ += count; }
+    // Makes the memory of `count` vectors after the last one ready before
+    // they are stored: the system clears a page at its first touch, which
+    // a reader does here while its workers parse. A failure is left to Room.
+    void Prepare(std::uint64_t count);
 
 private:
+    bool AddBlock();
+
     struct Free {
         void operator()(std::uint8_t* block) const;
     };

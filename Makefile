@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan test-tsan test-windows windows-installer bench fuzz coverage install package windows clean
+.PHONY: all deps build run test format test-asan test-tsan test-windows windows-installer bench fuzz coverage install package windows clean
 
 all: build
 
@@ -35,6 +35,7 @@ run: deps
 
 # Builds the benchmarks too, so that a change that breaks them fails here.
 test: deps-test
+	sh tools/check-format.sh
 	$(CONFIGURE) -DQIRO_TESTS=ON -DQIRO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -42,6 +43,11 @@ test: deps-test
 	$(MAKE) test-tsan
 	$(MAKE) test-windows
 	$(MAKE) fuzz FUZZ_SECONDS=30
+
+# Formats every C++ file of the tree as .clang-format says; make test
+# fails on a file that does not follow it.
+format: deps-test
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DQIRO_TESTS=ON -DQIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -52,19 +52,21 @@ std::string Describe(QiroRun& run)
 void CheckLamp(QiroRun& run, int lamp, const std::string& when)
 {
     for (int id : kLamps)
-        Check(run.Visible(id) == (id == lamp), when + ": lamp " + std::to_string(lamp) +
-                                                   " alone should show; " + Describe(run));
+        Check(run.Visible(id) == (id == lamp),
+              when + ": lamp " + std::to_string(lamp) + " alone should show; " + Describe(run));
 }
 
 void CheckPanel(QiroRun& run, const Panel& panel)
 {
     const std::string what = std::string("the panel in ") + panel.name + ": " + Describe(run);
-    Check(run.Enabled(IDC_GET_HARDWARE) == panel.getHardware && run.Enabled(IDC_START) == panel.start &&
-              run.Enabled(IDC_STOP) == panel.stop && run.Enabled(IDC_SHUTDOWN) == panel.shutdown &&
+    Check(run.Enabled(IDC_GET_HARDWARE) == panel.getHardware &&
+              run.Enabled(IDC_START) == panel.start && run.Enabled(IDC_STOP) == panel.stop &&
+              run.Enabled(IDC_SHUTDOWN) == panel.shutdown &&
               run.Enabled(IDC_BROWSE) == panel.browse,
           what);
     CheckLamp(run, panel.lamp, what);
-    Check(run.Enabled(IDC_MODEL_NAME) && run.Enabled(IDC_FILE_NAME), what + ": an edit field is disabled");
+    Check(run.Enabled(IDC_MODEL_NAME) && run.Enabled(IDC_FILE_NAME),
+          what + ": an edit field is disabled");
 }
 
 std::string Join(const std::vector<std::string>& lines)
@@ -87,8 +89,8 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-void CheckBox(const Box& box, const std::string& title, const std::string& text, const std::vector<int>& buttons,
-              bool icon)
+void CheckBox(const Box& box, const std::string& title, const std::string& text,
+              const std::vector<int>& buttons, bool icon)
 {
     auto describe = [](const Box& b) {
         std::string buttonList;
@@ -113,7 +115,8 @@ void ExpectMessage(QiroRun& run, const std::string& text, const std::string& tit
     run.Settle();
 }
 
-const std::vector<std::string> kGetHardware = {"ukxInitEx 0 0", "ukxGetStatus", "kxInterfaceName 0 0 0 64"};
+const std::vector<std::string> kGetHardware = {"ukxInitEx 0 0", "ukxGetStatus",
+                                               "kxInterfaceName 0 0 0 64"};
 
 std::vector<std::string> StartCalls(int kind, const std::string& path)
 {
@@ -149,14 +152,16 @@ void OpensInNoDevice(const Build& build)
     GetWindowTextA(window, title, sizeof title);
     Check(std::string(title) == "QIRO", std::string("the window's title is ") + title);
     CheckPanel(run, kNoDevice);
-    Check(run.Text(IDC_MODEL_NAME).empty() && run.Text(IDC_FILE_NAME).empty(), "an edit field is not empty");
+    Check(run.Text(IDC_MODEL_NAME).empty() && run.Text(IDC_FILE_NAME).empty(),
+          "an edit field is not empty");
     Check(run.Focus() == run.Control(IDC_MODEL_NAME), "the focus is not in Model Name");
 
     // Centred in the work area, within a pixel of rounding.
     RECT work, r;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     GetWindowRect(window, &r);
-    const long dx = (r.left - work.left) - (work.right - r.right), dy = (r.top - work.top) - (work.bottom - r.bottom);
+    const long dx = (r.left - work.left) - (work.right - r.right),
+               dy = (r.top - work.top) - (work.bottom - r.bottom);
     Check(dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1, "the window is not centred");
     // No minimize or maximize box, no sizing border.
     const LONG style = GetWindowLongA(window, GWL_STYLE);
@@ -175,7 +180,9 @@ const LoadFailure kLoadFailures[] = {
     {"no library", {Library::None}, kLoadFailure},
     {"a file that is no library", {Library::NotADll}, kLoadFailure},
     {"a library in the working folder only", {Library::None, "QIRO.exe", {}, true}, kLoadFailure},
-    {"a library without ukxStart and ukxStop", {Library::WithoutStartStop}, "KXRUN.DLL lacks ukxStart, ukxStop."},
+    {"a library without ukxStart and ukxStop",
+     {Library::WithoutStartStop},
+     "KXRUN.DLL lacks ukxStart, ukxStop."},
     {"a library without ukxKeyEvent", {Library::WithoutKeyEvent}, nullptr},
 };
 
@@ -187,7 +194,8 @@ void LoadFailureBox(const Build& build)
             if (row.text) {
                 const Box box = run.WaitForBox();
                 CheckBox(box, "QIRO", row.text, {IDOK}, true);
-                Check(!IsWindowVisible(GetWindow(box.window, GW_OWNER)), "the window shows before its box");
+                Check(!IsWindowVisible(GetWindow(box.window, GW_OWNER)),
+                      "the window shows before its box");
                 run.Answer(box, IDOK);
             }
             Open(run);
@@ -227,7 +235,7 @@ struct Detection {
     const char* name;                // the model name the runtime gives
     std::vector<std::string> calls;  // after ukxInitEx
     const Panel* panel;
-    const char* box;                 // nullptr: none
+    const char* box;  // nullptr: none
 };
 
 const char* const kLongName = "Pattern Generator Model 9000 with a name of sixty-three letters";
@@ -240,17 +248,24 @@ const Detection kDetections[] = {
     {"1", "0", "", {"ukxGetStatus", "ukxShutdown"}, &kNoDevice, "No Hardware!"},
     {"1", "0xff00", "", {"ukxGetStatus", "ukxShutdown"}, &kNoDevice, "No Hardware!"},
     {"1", "0xffff0000", "", {"ukxGetStatus", "ukxShutdown"}, &kNoDevice, "No Hardware!"},
-    {"1", "0xffff0001", kLongName, {"ukxGetStatus", "kxInterfaceName 65535 0 0 64"}, &kReady, nullptr},
+    {"1",
+     "0xffff0001",
+     kLongName,
+     {"ukxGetStatus", "kxInterfaceName 65535 0 0 64"},
+     &kReady,
+     nullptr},
     {"1", "0x00020001", "PG-2", {"ukxGetStatus", "kxInterfaceName 2 0 0 64"}, &kReady, nullptr},
 };
 
 void GetHardwareStatusWords(const Build& build)
 {
     for (const Detection& row : kDetections) {
-        const std::string what = std::string("ukxInitEx ") + row.init + ", status " + row.status + ": ";
+        const std::string what =
+            std::string("ukxInitEx ") + row.init + ", status " + row.status + ": ";
         try {
-            QiroRun run(build, {Library::Complete, "QIRO.exe", {{"INIT", row.init}, {"STATUS", row.status},
-                                                                {"NAME", row.name}}});
+            QiroRun run(build, {Library::Complete,
+                                "QIRO.exe",
+                                {{"INIT", row.init}, {"STATUS", row.status}, {"NAME", row.name}}});
             Open(run);
             run.Click(IDC_GET_HARDWARE);
             const std::vector<std::string> calls = Concat({"ukxInitEx 0 0"}, row.calls);
@@ -267,7 +282,8 @@ void GetHardwareStatusWords(const Build& build)
             run.CheckNoBox();
             CheckPanel(run, *row.panel);
             const std::string shown = row.panel == &kReady ? row.name : "";
-            Check(run.Text(IDC_MODEL_NAME) == shown, "Model Name shows \"" + run.Text(IDC_MODEL_NAME) + "\"");
+            Check(run.Text(IDC_MODEL_NAME) == shown,
+                  "Model Name shows \"" + run.Text(IDC_MODEL_NAME) + "\"");
             // Get Hardware may be used again whenever it is enabled.
             if (row.panel == &kNoDevice) {
                 run.Click(IDC_GET_HARDWARE);
@@ -284,7 +300,8 @@ void TypicalRun(const Build& build)
     QiroRun run(build, {});
     Open(run);
     GetHardware(run);
-    Check(run.Text(IDC_MODEL_NAME) == "Test Runtime", "Model Name shows \"" + run.Text(IDC_MODEL_NAME) + "\"");
+    Check(run.Text(IDC_MODEL_NAME) == "Test Runtime",
+          "Model Name shows \"" + run.Text(IDC_MODEL_NAME) + "\"");
 
     const std::string path = run.folder() + "\\pattern.kxw";
     run.TypeInto(IDC_FILE_NAME, path);
@@ -300,7 +317,8 @@ void TypicalRun(const Build& build)
     CheckPanel(run, kReady);
 
     run.Click(IDC_SHUTDOWN);
-    const auto all = Concat(Concat(kGetHardware, StartCalls(0, path)), {"ukxStop", "ukxStop", "ukxShutdown"});
+    const auto all =
+        Concat(Concat(kGetHardware, StartCalls(0, path)), {"ukxStop", "ukxStop", "ukxShutdown"});
     CheckLog(run, all);
     run.Settle();
     CheckPanel(run, kNoDevice);
@@ -324,9 +342,18 @@ struct FileName {
 const std::string kLongPath = "C:\\" + std::string(300, 'w') + "\\long.kxw";
 
 const FileName kFileNames[] = {
-    {"C:\\Waves\\pattern.kxw", 0}, {"pattern.KXW", 0}, {"x.KXV", 1},   {"Data.Kxv", 1}, {".kxv", 1},
-    {kLongPath, 0},                {"", -1},           {"kxw", -1},    {"a.kxw ", -1},  {"a.kxwv", -1},
-    {"a.kx", -1},                  {"a.kxw.txt", -1},
+    {"C:\\Waves\\pattern.kxw", 0},
+    {"pattern.KXW", 0},
+    {"x.KXV", 1},
+    {"Data.Kxv", 1},
+    {".kxv", 1},
+    {kLongPath, 0},
+    {"", -1},
+    {"kxw", -1},
+    {"a.kxw ", -1},
+    {"a.kxwv", -1},
+    {"a.kx", -1},
+    {"a.kxw.txt", -1},
 };
 
 void StartChecksTheFileName(const Build& build)
@@ -458,7 +485,8 @@ void StopAndShutdown(const Build& build)
     Open(run);
     run.TypeInto(IDC_MODEL_NAME, "typed by the operator");
     GetHardware(run);
-    Check(run.Text(IDC_MODEL_NAME) == "Test Runtime", "Get Hardware did not replace the typed model name");
+    Check(run.Text(IDC_MODEL_NAME) == "Test Runtime",
+          "Get Hardware did not replace the typed model name");
     std::vector<std::string> calls = kGetHardware;
 
     // Stop in Ready calls ukxStop and changes nothing.
@@ -502,8 +530,8 @@ constexpr int kReadOnlyBox = 0x410;  // chx1
 std::string TextOfWindow(HWND window)
 {
     char text[1024] = "";
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 20000,
-                        nullptr);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_NORMAL, 20000, nullptr);
     return text;
 }
 
@@ -514,8 +542,8 @@ std::string ComboItem(HWND combo, int index)
     DWORD_PTR length = 0;
     SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, 20000, &length);
     std::wstring text(length + 1, L'\0');
-    SendMessageTimeoutW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 20000,
-                        nullptr);
+    SendMessageTimeoutW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, 20000, nullptr);
     return std::string(text.begin(), text.begin() + length);
 }
 
@@ -526,29 +554,34 @@ HWND OpenFileDialog(QiroRun& run)
 {
     run.Click(IDC_BROWSE);
     HWND dialog = run.WaitForFileDialog();
-    Check(GetWindow(dialog, GW_OWNER) == run.window(), "the file dialog is not owned by the operator window");
-    Check(!IsWindowEnabled(run.window()), "the operator window takes input while the file dialog is open");
+    Check(GetWindow(dialog, GW_OWNER) == run.window(),
+          "the file dialog is not owned by the operator window");
+    Check(!IsWindowEnabled(run.window()),
+          "the operator window takes input while the file dialog is open");
     HWND types = GetDlgItem(dialog, kFileTypes);
     Check(types != nullptr, "the file dialog has no file type list");
     DWORD_PTR count = 0, selected = 0;
     SendMessageTimeoutA(types, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 20000, &count);
     SendMessageTimeoutA(types, CB_GETCURSEL, 0, 0, SMTO_NORMAL, 20000, &selected);
-    Check(count == 2 && ComboItem(types, 0) == "KX Waveform Files(*.kxw;*.kxv)" &&
-              ComboItem(types, 1) == "All Files(*.*)" && selected == 0,
-          "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
+    Check(
+        count == 2 && ComboItem(types, 0) == "KX Waveform Files(*.kxw;*.kxv)" &&
+            ComboItem(types, 1) == "All Files(*.*)" && selected == 0,
+        "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
     HWND nameBox = GetDlgItem(dialog, kFileNameBox);
     Check(nameBox != nullptr, "the file dialog has no file name box");
-    Check(TextOfWindow(nameBox) == kInitialPattern, "the file name box starts with \"" + TextOfWindow(nameBox) + "\"");
+    Check(TextOfWindow(nameBox) == kInitialPattern,
+          "the file name box starts with \"" + TextOfWindow(nameBox) + "\"");
     // Read-only files are offered, with the check box to open them so.
     HWND readOnly = GetDlgItem(dialog, kReadOnlyBox);
-    Check(readOnly != nullptr && IsWindowVisible(readOnly), "the file dialog hides its read-only check box");
+    Check(readOnly != nullptr && IsWindowVisible(readOnly),
+          "the file dialog hides its read-only check box");
     return dialog;
 }
 
 void SetFileNameBox(HWND dialog, const std::string& text)
 {
-    SendMessageTimeoutA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                        SMTO_NORMAL, 20000, nullptr);
+    SendMessageTimeoutA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 20000, nullptr);
 }
 
 // The folder the dialog starts in is the system's choice (the one last
@@ -608,13 +641,17 @@ void BrowsePutsThePathInFileName(const Build& build)
         const Panel& panel = bound ? kNoDevice : kUnavailable;
 
         run.TypeInto(IDC_FILE_NAME, "typed.kxw");
-        Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
+        Check(Browse(run, "", IDCANCEL) == kInitialPattern,
+              "Cancel leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         CheckPanel(run, panel);
         const std::string one = Browse(run, "pattern.kxw", IDOK);
-        Check(one == run.folder() + "\\pattern.kxw", "one file chosen gives \"" + one + "\", not \"" + run.folder() + "\\pattern.kxw\"");
-        Check(Browse(run, "", IDCANCEL) == kInitialPattern, "Cancel after a choice leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
+        Check(one == run.folder() + "\\pattern.kxw",
+              "one file chosen gives \"" + one + "\", not \"" + run.folder() + "\\pattern.kxw\"");
+        Check(Browse(run, "", IDCANCEL) == kInitialPattern,
+              "Cancel after a choice leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         const std::string other = Browse(run, "notes.txt", IDOK);
-        Check(other == run.folder() + "\\notes.txt", "a file of another kind gives \"" + other + "\"");
+        Check(other == run.folder() + "\\notes.txt",
+              "a file of another kind gives \"" + other + "\"");
         BrowseRefusesAMissingFile(run);
         const std::string several = Browse(run, "\"pattern.kxw\" \"other.KXV\"", IDOK);
         Check(several == run.folder(), "two files chosen give \"" + several + "\"");
@@ -625,7 +662,8 @@ void BrowsePutsThePathInFileName(const Build& build)
             continue;
         }
         GetHardware(run);
-        Check(Browse(run, "pattern.kxw", IDOK) == run.folder() + "\\pattern.kxw", "Browse in Ready");
+        Check(Browse(run, "pattern.kxw", IDOK) == run.folder() + "\\pattern.kxw",
+              "Browse in Ready");
         CheckPanel(run, kReady);
         run.Click(IDC_START);
         CheckLog(run, Concat(kGetHardware, StartCalls(0, run.folder() + "\\pattern.kxw")));
@@ -693,8 +731,12 @@ void EveryEndingInEveryState(const Build& build)
                 run.TypeInto(IDC_FILE_NAME, "end.kxw");
                 run.Key(VK_RETURN);
                 break;
-            case Ending::CloseBox: run.ClickCloseBox(); break;
-            case Ending::AltF4: run.Key(VK_F4, true); break;
+            case Ending::CloseBox:
+                run.ClickCloseBox();
+                break;
+            case Ending::AltF4:
+                run.Key(VK_F4, true);
+                break;
             }
             run.WaitForExit();
             Check(run.Log() == before, "the runtime was called on the way out:" + Join(run.Log()));
@@ -712,7 +754,8 @@ void EnterOnAButtonClicksIt(const Build& build)
     // Tab order: Model Name, File Name, Get Hardware.
     run.Key(VK_TAB);
     run.Key(VK_TAB);
-    QiroRun::WaitUntil([&] { return run.Focus() == run.Control(IDC_GET_HARDWARE); }, "the focus on Get Hardware");
+    QiroRun::WaitUntil([&] { return run.Focus() == run.Control(IDC_GET_HARDWARE); },
+                       "the focus on Get Hardware");
     run.Key(VK_RETURN);
     CheckLog(run, kGetHardware);
     run.Settle();

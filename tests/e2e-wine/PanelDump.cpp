@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     StartParams params{};
     StoreLE32(params.level0, 5000);
     StoreLE32(params.level1, 5000);
-    const std::int32_t result = device.Start(argv[1], FileKindOf(argv[1]).value_or(kKindKxv), &params);
+    const std::int32_t result =
+        device.Start(argv[1], FileKindOf(argv[1]).value_or(kKindKxv), &params);
     std::printf("%s: %d\n", argv[1], result);
     return result == 0 || result == 32769 ? 0 : 1;
 }

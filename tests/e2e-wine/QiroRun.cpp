@@ -16,10 +16,14 @@ constexpr const char* kAnswerNames[] = {"INIT", "STATUS", "NAME", "START"};
 std::string Variant(Library library)
 {
     switch (library) {
-    case Library::Complete: return "complete";
-    case Library::WithoutKeyEvent: return "without_key_event";
-    case Library::WithoutStartStop: return "without_start_stop";
-    default: return "";
+    case Library::Complete:
+        return "complete";
+    case Library::WithoutKeyEvent:
+        return "without_key_event";
+    case Library::WithoutStartStop:
+        return "without_start_stop";
+    default:
+        return "";
     }
 }
 
@@ -42,12 +46,13 @@ std::string TitleOf(HWND window)
 std::string TextOf(HWND window)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &length))
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs,
+                             &length))
         throw Failure("the window does not answer WM_GETTEXTLENGTH");
     std::string text(length + 1, '\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        kDeadlineMs, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, kDeadlineMs, &copied);
     text.resize(copied);
     return text;
 }
@@ -68,8 +73,9 @@ bool IsMessageBox(HWND window)
 
 void SendInputs(std::vector<INPUT> inputs)
 {
-    Check(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size(),
-          "SendInput did not take every event");
+    Check(
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size(),
+        "SendInput did not take every event");
 }
 
 INPUT KeyInput(WORD key, bool up)
@@ -119,7 +125,8 @@ QiroRun::QiroRun(const Build& build, const RunSetup& setup)
     static int runs = 0;
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    folder_ = std::string(temp) + "qiro-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    folder_ = std::string(temp) + "qiro-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(++runs);
     Check(CreateDirectoryA(folder_.c_str(), nullptr), "cannot make the folder " + folder_);
     const std::string program = folder_ + "\\" + setup.programName;
     Check(CopyFileA(build.program.c_str(), program.c_str(), TRUE), "cannot copy " + build.program);
@@ -168,8 +175,8 @@ QiroRun::~QiroRun()
     // A failed case says what was on the screen and what the runtime heard.
     if (std::uncaught_exceptions() > 0) {
         for (HWND window : TopLevelWindows())
-            std::fprintf(stderr, "  window \"%s\" (%s)%s\n", TitleOf(window).c_str(), ClassOf(window).c_str(),
-                         IsMessageBox(window) ? " a message box" : "");
+            std::fprintf(stderr, "  window \"%s\" (%s)%s\n", TitleOf(window).c_str(),
+                         ClassOf(window).c_str(), IsMessageBox(window) ? " a message box" : "");
         for (const std::string& line : Log())
             std::fprintf(stderr, "  log: %s\n", line.c_str());
     }
@@ -207,7 +214,8 @@ HWND QiroRun::WaitForWindow()
     WaitUntil(
         [this] {
             for (HWND window : TopLevelWindows())
-                if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == nullptr && !IsMessageBox(window))
+                if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == nullptr &&
+                    !IsMessageBox(window))
                     window_ = window;
             return window_ != nullptr;
         },
@@ -222,11 +230,20 @@ HWND QiroRun::Control(int id) const
     return control;
 }
 
-bool QiroRun::Enabled(int id) const { return IsWindowEnabled(Control(id)); }
+bool QiroRun::Enabled(int id) const
+{
+    return IsWindowEnabled(Control(id));
+}
 
-bool QiroRun::Visible(int id) const { return IsWindowVisible(Control(id)); }
+bool QiroRun::Visible(int id) const
+{
+    return IsWindowVisible(Control(id));
+}
 
-std::string QiroRun::Text(int id) const { return TextOf(Control(id)); }
+std::string QiroRun::Text(int id) const
+{
+    return TextOf(Control(id));
+}
 
 HWND QiroRun::Focus() const
 {
@@ -331,7 +348,8 @@ void QiroRun::TypeInto(int id, const std::string& text)
     if (text.empty())
         SendInputs({KeyInput(VK_DELETE, false), KeyInput(VK_DELETE, true)});
     Type(text);
-    WaitUntil([&] { return TextOf(edit) == text; }, "the text \"" + text + "\" typed in control " + std::to_string(id));
+    WaitUntil([&] { return TextOf(edit) == text; },
+              "the text \"" + text + "\" typed in control " + std::to_string(id));
 }
 
 void QiroRun::ClickCloseBox()
@@ -360,10 +378,12 @@ Box QiroRun::WaitForBox(HWND expectedOwner)
     if (expectedOwner)
         Check(owner == expectedOwner, "the box has another owner");
     else
-        Check(owner != nullptr && (owner == window_ || GetDlgItem(owner, IDC_MODEL_NAME) != nullptr),
-              "the box is not owned by the operator window");
+        Check(
+            owner != nullptr && (owner == window_ || GetDlgItem(owner, IDC_MODEL_NAME) != nullptr),
+            "the box is not owned by the operator window");
     box.title = TitleOf(box.window);
-    for (HWND child = GetWindow(box.window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(box.window, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsWindowVisible(child))
             continue;
         const std::string cls = ClassOf(child);
@@ -388,7 +408,8 @@ void QiroRun::CheckNoBox() const
 void QiroRun::Answer(const Box& box, int id)
 {
     HWND button = GetDlgItem(box.window, id);
-    Check(button != nullptr && IsWindowVisible(button), "the box has no button " + std::to_string(id));
+    Check(button != nullptr && IsWindowVisible(button),
+          "the box has no button " + std::to_string(id));
     PostMessageA(button, BM_CLICK, 0, 0);
     WaitUntil([&] { return !IsWindow(box.window); }, "the box to close");
 }
@@ -419,11 +440,15 @@ std::vector<std::string> QiroRun::Log() const
 std::vector<std::string> QiroRun::WaitForLog(std::size_t count) const
 {
     std::vector<std::string> lines;
-    WaitUntil([&] { return (lines = Log()).size() >= count; }, std::to_string(count) + " lines of the runtime's log");
+    WaitUntil([&] { return (lines = Log()).size() >= count; },
+              std::to_string(count) + " lines of the runtime's log");
     return lines;
 }
 
-bool QiroRun::Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+bool QiroRun::Running() const
+{
+    return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
 
 DWORD QiroRun::WaitForExit()
 {

@@ -42,9 +42,11 @@ enum class Library { None, Complete, WithoutKeyEvent, WithoutStartStop, NotADll,
 struct RunSetup {
     using Answers = std::vector<std::pair<std::string, std::string>>;
 
-    RunSetup(Library library = Library::Complete, std::string programName = "QIRO.exe", Answers answers = {},
-             bool libraryInWorkingFolder = false)
-        : library(library), programName(std::move(programName)), answers(std::move(answers)),
+    RunSetup(Library library = Library::Complete, std::string programName = "QIRO.exe",
+             Answers answers = {}, bool libraryInWorkingFolder = false)
+        : library(library),
+          programName(std::move(programName)),
+          answers(std::move(answers)),
           libraryInWorkingFolder(libraryInWorkingFolder)
     {
     }
@@ -73,7 +75,10 @@ public:
     QiroRun(const QiroRun&) = delete;
     QiroRun& operator=(const QiroRun&) = delete;
 
-    const std::string& folder() const { return folder_; }  // the program's folder, also its working folder
+    const std::string& folder() const
+    {
+        return folder_;
+    }  // the program's folder, also its working folder
 
     // The operator window, once it shows.
     HWND WaitForWindow();
@@ -145,6 +150,6 @@ private:
 template <typename Condition>
 void QiroRun::WaitUntil(Condition condition, const std::string& what)
 {
-    WaitFor([](const void* c) { return static_cast<bool>((*static_cast<const Condition*>(c))()); }, &condition,
-            what);
+    WaitFor([](const void* c) { return static_cast<bool>((*static_cast<const Condition*>(c))()); },
+            &condition, what);
 }

@@ -36,16 +36,20 @@ void RunFile(const std::string& program, const std::string& dumps, const std::st
     // The close-frequency file asks whether to run at the closest timing.
     if (NameOf(file) == "close-frequency.kxv") {
         const Box box = run.WaitForBox();
-        Check(box.buttons == std::vector<int>{IDYES, IDNO}, "the warning is no Yes/No question: " + box.text);
+        Check(box.buttons == std::vector<int>{IDYES, IDNO},
+              "the warning is no Yes/No question: " + box.text);
         run.Answer(box, IDYES);
     }
-    QiroRun::WaitUntil([&] { return run.Visible(IDC_LAMP_RUN) && !run.Enabled(IDC_START); }, "output running");
+    QiroRun::WaitUntil([&] { return run.Visible(IDC_LAMP_RUN) && !run.Enabled(IDC_START); },
+                       "output running");
     run.CheckNoBox();
     run.Click(IDC_STOP);
-    QiroRun::WaitUntil([&] { return run.Visible(IDC_LAMP_READY) && run.Enabled(IDC_START); }, "output stopped");
+    QiroRun::WaitUntil([&] { return run.Visible(IDC_LAMP_READY) && run.Enabled(IDC_START); },
+                       "output stopped");
     run.Click(IDC_SHUTDOWN);
-    QiroRun::WaitUntil([&] { return run.Visible(IDC_LAMP_IDLE) && run.Text(IDC_MODEL_NAME).empty(); },
-                       "no device after Shutdown");
+    QiroRun::WaitUntil(
+        [&] { return run.Visible(IDC_LAMP_IDLE) && run.Text(IDC_MODEL_NAME).empty(); },
+        "no device after Shutdown");
     run.Activate();
     run.ClickInto(IDC_MODEL_NAME);
     run.Key(VK_ESCAPE);

@@ -35,8 +35,8 @@ extern char** environ;
 
 namespace {
 
-constexpr std::uint64_t kVectors = 10'485'760;  // "10M"
-constexpr std::uint64_t kSmallVectors = 1'048'576;  // "1M", the default memory depth
+constexpr std::uint64_t kVectors = 10'485'760;        // "10M"
+constexpr std::uint64_t kSmallVectors = 1'048'576;    // "1M", the default memory depth
 constexpr std::uint64_t kPackedBytes = kVectors * 4;  // 32 channels
 constexpr int kRounds = 9;
 
@@ -204,7 +204,8 @@ private:
         std::ifstream stat("/proc/stat");
         for (std::string name; stat >> name;) {
             std::uint64_t user, nice, system, idle;
-            if (name.rfind("cpu", 0) == 0 && name.size() > 3 && stat >> user >> nice >> system >> idle) {
+            if (name.rfind("cpu", 0) == 0 && name.size() > 3 &&
+                stat >> user >> nice >> system >> idle) {
                 const auto core = static_cast<std::size_t>(std::stoi(name.substr(3)));
                 ticks.resize(std::max(ticks.size(), core + 1));
                 ticks[core] = idle;
@@ -355,32 +356,49 @@ int main(int argc, char** argv)
     setenv("KXVPG_OUTPUT", reference.c_str(), 1);
     Run({{startPath, "--start", kxrun, kxv, "1"}});
     setenv("KXVPG_OUTPUT", dump.c_str(), 1);
-    std::printf("32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
-                "%.0f MB; the dump of the 10M KXV %.0f MB\n",
-                std::filesystem::file_size(small) / 1e6, std::filesystem::file_size(kxv) / 1e6,
-                std::filesystem::file_size(kxw) / 1e6, std::filesystem::file_size(reference) / 1e6);
+    std::printf(
+        "32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
+        "%.0f MB; the dump of the 10M KXV %.0f MB\n",
+        std::filesystem::file_size(small) / 1e6, std::filesystem::file_size(kxv) / 1e6,
+        std::filesystem::file_size(kxw) / 1e6, std::filesystem::file_size(reference) / 1e6);
 
     // Memory first, while this process is still small.
     bool within = true;
     const double bound = MiB(kPackedBytes) + 16;
     for (const auto& [what, path] : {std::pair{"KXV", kxv}, {"KXW", kxw}}) {
         const double peak = Run({{kxcheck, path}}).maxRssKiB / 1024.0;
-        std::printf("kxcheck peak memory, %s 10M vectors: %.1f MiB; goal at most the packed "
-                    "pattern %.0f MiB + 16 MiB = %.0f MiB: %s\n",
-                    what, peak, MiB(kPackedBytes), bound, peak <= bound ? "within" : "MISSED");
+        std::printf(
+            "kxcheck peak memory, %s 10M vectors: %.1f MiB; goal at most the packed "
+            "pattern %.0f MiB + 16 MiB = %.0f MiB: %s\n",
+            what, peak, MiB(kPackedBytes), bound, peak <= bound ? "within" : "MISSED");
         within &= peak <= bound;
     }
 
     const std::vector<Row> rows = {
-        {"KXV 1M vectors: kxcheck against wc -l", {{kxcheck, small}}, {{"wc", "-l", small}},
-         [&] { Load(small, kKindKxv, kSmallVectors); }, "", {{2, 3}}},
-        {"KXV 10M vectors: kxcheck against wc -l", {{kxcheck, kxv}}, {{"wc", "-l", kxv}},
-         [&] { Load(kxv, kKindKxv, kVectors); }, "", {{1, 6}, {2, 3}}},
-        {"KXW 10M vectors: kxcheck against cat", {{kxcheck, kxw}}, {{"cat", kxw}},
-         [&] { Load(kxw, kKindKxw, kVectors); }, "", {{2, 2}}},
+        {"KXV 1M vectors: kxcheck against wc -l",
+         {{kxcheck, small}},
+         {{"wc", "-l", small}},
+         [&] { Load(small, kKindKxv, kSmallVectors); },
+         "",
+         {{2, 3}}},
+        {"KXV 10M vectors: kxcheck against wc -l",
+         {{kxcheck, kxv}},
+         {{"wc", "-l", kxv}},
+         [&] { Load(kxv, kKindKxv, kVectors); },
+         "",
+         {{1, 6}, {2, 3}}},
+        {"KXW 10M vectors: kxcheck against cat",
+         {{kxcheck, kxw}},
+         {{"cat", kxw}},
+         [&] { Load(kxw, kKindKxw, kVectors); },
+         "",
+         {{2, 2}}},
         {"Start of 10M KXV vectors with the dump, against cat writing it",
-         {{startPath, "--start", kxrun, kxv, "1"}}, {{"cat", reference}, dump},
-         [&] { StartWithDump(kxv, dump); }, dump, {{2, 3}}},
+         {{startPath, "--start", kxrun, kxv, "1"}},
+         {{"cat", reference}, dump},
+         [&] { StartWithDump(kxv, dump); },
+         dump,
+         {{2, 3}}},
     };
     Cores cores;
     std::vector<std::size_t> columns = {1, 2, cores.Count()};
@@ -389,9 +407,11 @@ int main(int argc, char** argv)
                   columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
 
-    std::printf("\nratio of the process to its reference (in brackets: the same work in this "
-                "process); median of %d alternating runs; 1 core: %s, 2 cores: %s (the idlest)\n",
-                kRounds, cores.Names(1).c_str(), cores.Names(std::min<std::size_t>(2, cores.Count())).c_str());
+    std::printf(
+        "\nratio of the process to its reference (in brackets: the same work in this "
+        "process); median of %d alternating runs; 1 core: %s, 2 cores: %s (the idlest)\n",
+        kRounds, cores.Names(1).c_str(),
+        cores.Names(std::min<std::size_t>(2, cores.Count())).c_str());
     std::printf("%-64s", "");
     for (std::size_t n : columns)
         std::printf(" %9zu core%s    ", n, n == 1 ? " " : "s");
@@ -445,13 +465,13 @@ int main(int argc, char** argv)
     cores.Use(cores.Count());
     const double fixedSeconds = Median(fixed);
     const double fixedReferenceSeconds = Median(fixedReference);
-    std::printf("\nfixed cost on 2 cores (a one-vector file): kxcheck %.1f ms, wc -l %.1f ms; of "
-                "the KXV 1M ratio on 2 cores (%.2f), kxcheck's start is %.2f, the %.1f ms more "
-                "than wc's %.2f\n",
-                fixedSeconds * 1e3, fixedReferenceSeconds * 1e3, smallOnTwo.Ratio(),
-                fixedSeconds / smallOnTwo.reference,
-                (fixedSeconds - fixedReferenceSeconds) * 1e3,
-                (fixedSeconds - fixedReferenceSeconds) / smallOnTwo.reference);
+    std::printf(
+        "\nfixed cost on 2 cores (a one-vector file): kxcheck %.1f ms, wc -l %.1f ms; of "
+        "the KXV 1M ratio on 2 cores (%.2f), kxcheck's start is %.2f, the %.1f ms more "
+        "than wc's %.2f\n",
+        fixedSeconds * 1e3, fixedReferenceSeconds * 1e3, smallOnTwo.Ratio(),
+        fixedSeconds / smallOnTwo.reference, (fixedSeconds - fixedReferenceSeconds) * 1e3,
+        (fixedSeconds - fixedReferenceSeconds) / smallOnTwo.reference);
 
     std::filesystem::remove_all(dir);
     std::printf(within ? "every goal within\n" : "A GOAL MISSED\n");

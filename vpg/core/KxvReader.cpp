@@ -145,10 +145,10 @@ bool KxvReader::ReadVersion(std::string_view line)
                   "version " + std::to_string(kOldestKxvVersion) + " or newer",
                   "version " + std::string(word));
     if (version > kKxvVersion)
-        return At(kWrongKind, c.Column(),
-                  "version " + std::to_string(kKxvVersion) +
-                      " at most (the newest this reader knows)",
-                  "version " + std::string(word));
+        return At(
+            kWrongKind, c.Column(),
+            "version " + std::to_string(kKxvVersion) + " at most (the newest this reader knows)",
+            "version " + std::string(word));
     c.Word();
     c.SkipBlanks();
     if (!c.AtEnd())
@@ -313,8 +313,8 @@ bool KxvReader::ReadVectors()
         parts.Start(block);
         lines_.Prefetch();
         // Room for about as many vectors as the block before gave.
-        pattern_.vectors.Prepare(
-            std::min(lastBlockVectors, shape_.depth - std::min(shape_.depth, pattern_.vectors.Size())));
+        pattern_.vectors.Prepare(std::min(
+            lastBlockVectors, shape_.depth - std::min(shape_.depth, pattern_.vectors.Size())));
         const std::uint64_t before = pattern_.vectors.Size();
         if (!FinishBlock(parts, block))
             return false;

@@ -81,7 +81,8 @@ const char* ReadNarrowValue(const char* p, const char* end, const Placement& pla
     if (end - p > 2 && p[0] == '0' && (p[1] | 0x20) == 'x') {
         p += 2;
         const char* digits = p;
-        const char* most = static_cast<std::size_t>(end - p) < place.hexDigits ? end : p + place.hexDigits;
+        const char* most =
+            static_cast<std::size_t>(end - p) < place.hexDigits ? end : p + place.hexDigits;
         for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
             value = value << 4 | static_cast<std::uint64_t>(d);
         // Two shifts, since one of 64 bits is undefined.

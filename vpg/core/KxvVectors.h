@@ -115,7 +115,8 @@ private:
 };
 
 // Splits a block into lines ("\n" or "\r\n"); the last may lack its break.
-template <typename Visit> bool ForEachLine(std::string_view block, Visit visit)
+template <typename Visit>
+bool ForEachLine(std::string_view block, Visit visit)
 {
     while (!block.empty()) {
         const std::size_t end = block.find('\n');

@@ -142,10 +142,10 @@ Diagnosis KxwReader::ReadHeader(std::uint16_t& channels, std::uint64_t& count,
         return AtOffset(kVersionTooOld, 4, "version " + Number(kOldestKxwVersion) + " or newer",
                         "version " + Number(version));
     if (version > kKxwVersion)
-        return AtOffset(kWrongKind, 4,
-                        "version " + Number(kKxwVersion) +
-                            " at most (the newest this reader knows)",
-                        "version " + Number(version));
+        return AtOffset(
+            kWrongKind, 4,
+            "version " + Number(kKxwVersion) + " at most (the newest this reader knows)",
+            "version " + Number(version));
     channels = static_cast<std::uint16_t>(LoadLE(header + 6, 2));
     count = LoadLE(header + 8, 8);
     const std::uint8_t timingKind = header[16];

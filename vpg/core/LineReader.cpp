@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
 // The most a line takes before its LF: its bytes and a CR.
 constexpr std::size_t kMaxLineWithBreak = kMaxLineBytes + 1;
-}
+}  // namespace
 
 LineReader::LineReader(Source& source)
     : source_(source), capacity_(std::min<std::uint64_t>(kBufferBytes, source.Size() + 1))

@@ -14,7 +14,8 @@ LoadOutcome LoadPattern(const char* path, std::int32_t kind, const DeviceShape& 
     if (path == nullptr)
         return {Nowhere(kFileNotFound, "a file path", "none"), {}, {}};
     if (kind != kKindKxw && kind != kKindKxv)
-        return {Nowhere(kWrongKind, "kind 0 (KXW) or 1 (KXV)", "kind " + std::to_string(kind)), {}, {}};
+        return {
+            Nowhere(kWrongKind, "kind 0 (KXW) or 1 (KXV)", "kind " + std::to_string(kind)), {}, {}};
     Diagnosis opened;
     const auto source = FileSource::Open(path, opened);
     if (!source)

@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::size_t kMaxModelBytes = 63;
 
-template <typename Int> bool ParseInteger(const char* text, Int low, Int high, Int& value)
+template <typename Int>
+bool ParseInteger(const char* text, Int low, Int high, Int& value)
 {
     const std::string_view view(text);
     const char* first = view.data();

@@ -138,9 +138,9 @@ WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporar
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
                         std::to_string(serial++) + ".tmp";
-        const int handle = open(temporaryPath.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
-                                0666);
+        const int handle =
+            open(temporaryPath.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
         if (handle >= 0)
             return WriteFile(handle);
         if (errno != EEXIST) {

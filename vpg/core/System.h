@@ -29,8 +29,8 @@ enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
 
 struct PathInfo {
     FileKind kind = FileKind::Missing;
-    FileId id;           // Regular and CharacterDevice
-    std::string error;   // why the path could not be looked at; kind is then Missing
+    FileId id;          // Regular and CharacterDevice
+    std::string error;  // why the path could not be looked at; kind is then Missing
 };
 
 // What `path` names, following symlinks. A path that names nothing is

@@ -24,14 +24,21 @@ std::string Reason(DWORD error)
         int cause;
     };
     static const Word kWords[] = {
-        {ERROR_FILE_NOT_FOUND, ENOENT},   {ERROR_PATH_NOT_FOUND, ENOENT},
-        {ERROR_INVALID_DRIVE, ENOENT},    {ERROR_BAD_NETPATH, ENOENT},
-        {ERROR_BAD_NET_NAME, ENOENT},     {ERROR_INVALID_NAME, ENOENT},
-        {ERROR_ACCESS_DENIED, EACCES},    {ERROR_SHARING_VIOLATION, EACCES},
-        {ERROR_LOCK_VIOLATION, EACCES},   {ERROR_WRITE_PROTECT, EACCES},
+        {ERROR_FILE_NOT_FOUND, ENOENT},
+        {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_INVALID_DRIVE, ENOENT},
+        {ERROR_BAD_NETPATH, ENOENT},
+        {ERROR_BAD_NET_NAME, ENOENT},
+        {ERROR_INVALID_NAME, ENOENT},
+        {ERROR_ACCESS_DENIED, EACCES},
+        {ERROR_SHARING_VIOLATION, EACCES},
+        {ERROR_LOCK_VIOLATION, EACCES},
+        {ERROR_WRITE_PROTECT, EACCES},
         {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-        {ERROR_DISK_FULL, ENOSPC},        {ERROR_HANDLE_DISK_FULL, ENOSPC},
-        {ERROR_FILE_EXISTS, EEXIST},      {ERROR_ALREADY_EXISTS, EEXIST},
+        {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC},
+        {ERROR_FILE_EXISTS, EEXIST},
+        {ERROR_ALREADY_EXISTS, EEXIST},
     };
     for (const Word& word : kWords)
         if (word.error == error)
@@ -194,7 +201,7 @@ WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporar
     static std::atomic<unsigned> serial{0};
     const std::size_t slash = path.find_last_of("\\/");
     // "C:out.vcd" names a file in drive C's current folder.
-    const std::size_t folderEnd = slash != std::string::npos ? slash + 1
+    const std::size_t folderEnd = slash != std::string::npos           ? slash + 1
                                   : path.size() >= 2 && path[1] == ':' ? 2
                                                                        : 0;
     const std::string folder = path.substr(0, folderEnd);
@@ -289,10 +296,10 @@ bool MakeFolders(const std::string& path, std::string& error)
 std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
 {
     const char* local = lookup("LOCALAPPDATA");
-    const bool absolute = local != nullptr &&
-                          ((std::isalpha(static_cast<unsigned char>(local[0])) && local[1] == ':' &&
-                            (local[2] == '\\' || local[2] == '/')) ||
-                           (local[0] == '\\' && local[1] == '\\'));
+    const bool absolute =
+        local != nullptr && ((std::isalpha(static_cast<unsigned char>(local[0])) &&
+                              local[1] == ':' && (local[2] == '\\' || local[2] == '/')) ||
+                             (local[0] == '\\' && local[1] == '\\'));
     return absolute ? local : "";
 }
 

@@ -28,11 +28,13 @@ public:
     constexpr std::uint64_t High() const { return high_; }
     constexpr std::uint64_t Low() const { return low_; }
 
-    template <std::integral T> explicit constexpr operator T() const
+    template <std::integral T>
+    explicit constexpr operator T() const
     {
         return static_cast<T>(low_);
     }
-    template <std::floating_point T> explicit constexpr operator T() const
+    template <std::floating_point T>
+    explicit constexpr operator T() const
     {
         return static_cast<T>(high_) * kTwo64 + static_cast<T>(low_);
     }
@@ -88,7 +90,8 @@ private:
         const std::uint64_t lowLow = aLow * bLow;
         const std::uint64_t highLow = aHigh * bLow;
         const std::uint64_t lowHigh = aLow * bHigh;
-        const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
+        const std::uint64_t middle =
+            (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
         return {aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
                 (middle << 32) | (lowLow & 0xFFFFFFFFu)};
     }

@@ -93,10 +93,11 @@ inline std::size_t Decimal64(std::uint64_t n, char* out)
                                                   100'000'000'000'000'000,
                                                   1'000'000'000'000'000'000,
                                                   10'000'000'000'000'000'000u};
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
-                                     "25262728293031323334353637383940414243444546474849"
-                                     "50515253545556575859606162636465666768697071727374"
-                                     "75767778798081828384858687888990919293949596979899";
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324"
+        "25262728293031323334353637383940414243444546474849"
+        "50515253545556575859606162636465666768697071727374"
+        "75767778798081828384858687888990919293949596979899";
     const int guess = (std::bit_width(n | 1) * 1233) >> 12;  // about log10
     const std::size_t count = guess + 1 - ((n | 1) < kPowers[guess] ? 1 : 0);
     char* p = out + count;
@@ -148,7 +149,9 @@ struct TickTime {
 class ChangeText {
 public:
     ChangeText(const Pattern& pattern, std::vector<std::uint32_t> channels, TickTime timeOf)
-        : pattern_(pattern), channels_(std::move(channels)), timeOf_(timeOf),
+        : pattern_(pattern),
+          channels_(std::move(channels)),
+          timeOf_(timeOf),
           changed_((channels_.size() + 63) / 64)
     {
         const std::size_t width = pattern.vectors.Width();
@@ -324,7 +327,8 @@ public:
     // the part before the next aligned end through this buffer.
     void Write(const char* s, std::size_t n)
     {
-        const std::size_t head = (kAlignBytes - (written_ + text_.size()) % kAlignBytes) % kAlignBytes;
+        const std::size_t head =
+            (kAlignBytes - (written_ + text_.size()) % kAlignBytes) % kAlignBytes;
         if (n < head + kAlignBytes) {
             Add(s, n);
             return;
@@ -435,7 +439,8 @@ void WriteChanges(const ChangeText& text, std::uint64_t count, Output& out)
             start(1 - set, first + perBatch);
         for (std::size_t k = 0; k < batchSize(first); ++k) {
             const Stretch& stretch = batches[set][k];
-            out.Write(stretch.text.get(), static_cast<std::size_t>(stretch.end - stretch.text.get()));
+            out.Write(stretch.text.get(),
+                      static_cast<std::size_t>(stretch.end - stretch.text.get()));
         }
     }
     if (pool)

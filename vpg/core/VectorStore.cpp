@@ -11,7 +11,7 @@ namespace vpg {
 namespace {
 // One large page of the usual size.
 constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
-}
+}  // namespace
 
 void VectorStore::Free::operator()(std::uint8_t* block) const
 {

@@ -27,7 +27,8 @@ constexpr UnitStep kSeconds[] = {{1, "s"},     {1e-3, "ms"},  {1e-6, "us"},
 constexpr UnitStep kHertz[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1, "Hz"}};
 
 // `value` in the largest unit of `steps` it reaches, to six significant digits.
-template <std::size_t N> std::string WithUnit(double value, const UnitStep (&steps)[N])
+template <std::size_t N>
+std::string WithUnit(double value, const UnitStep (&steps)[N])
 {
     const UnitStep* step = &steps[N - 1];
     for (const UnitStep& s : steps)

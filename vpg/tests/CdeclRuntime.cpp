@@ -14,8 +14,8 @@ __declspec(dllexport) std::uint32_t ukxGetStatus()
 {
     return 1;
 }
-__declspec(dllexport) std::int32_t kxInterfaceName(std::int32_t, std::int32_t, std::int32_t,
-                                                   char* buffer, std::int32_t size)
+__declspec(dllexport) std::int32_t
+    kxInterfaceName(std::int32_t, std::int32_t, std::int32_t, char* buffer, std::int32_t size)
 {
     if (size > 0)
         buffer[0] = '\0';

@@ -136,14 +136,13 @@ TEST_P(DumpRefusalTest, FailsTheStartAndTouchesNothing)
     const Started started = StartWithDump(input, dump);
     EXPECT_EQ(started.code, kDumpFailed);
     EXPECT_FALSE(started.running);
-    EXPECT_EQ(started.failure, "KXVPG_OUTPUT: cannot write the dump to \"" + dump +
-                                   "\": " + GetParam().reason);
+    EXPECT_EQ(started.failure,
+              "KXVPG_OUTPUT: cannot write the dump to \"" + dump + "\": " + GetParam().reason);
     EXPECT_EQ(test::ReadText(input), CounterKxv(4));
     EXPECT_EQ(Names(dir.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, DumpRefusalTest, testing::ValuesIn(kRefusals),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Targets, DumpRefusalTest, testing::ValuesIn(kRefusals), CaseName());
 
 TEST(DumpTest, ReplacesASymlinkRatherThanTheFileItNames)
 {
@@ -246,7 +245,8 @@ TEST(DumpTest, TheDefaultDumpMakesItsFolderAndReplacesTheLastOne)
     EXPECT_EQ(Names(state + "/qiro"), std::set<std::string>{"output.vcd"});
     if (!test::kOnWindows) {
         for (const std::string& folder : {state, state + "/qiro"})
-            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+                << folder;
     }
 }
 
@@ -265,8 +265,9 @@ TEST(DumpTest, ADefaultDumpWhoseFolderCannotBeMadeFailsTheStart)
     device.Init(settings);
     EXPECT_EQ(device.Start(input.c_str(), kKindKxv, nullptr), kDumpFailed);
     EXPECT_FALSE(device.Running());
-    EXPECT_EQ(device.DumpFailure(), "the default dump (KXVPG_OUTPUT unset): cannot make the folder \"" +
-                                        state + "/qiro\": Not a directory");
+    EXPECT_EQ(device.DumpFailure(),
+              "the default dump (KXVPG_OUTPUT unset): cannot make the folder \"" + state +
+                  "/qiro\": Not a directory");
 }
 
 }  // namespace

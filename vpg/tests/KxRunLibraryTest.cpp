@@ -69,7 +69,8 @@ struct KxRun {
     KxRun(const KxRun&) = delete;
     KxRun& operator=(const KxRun&) = delete;
     void* handle;
-    template <typename F> F* Entry(const char* name) const
+    template <typename F>
+    F* Entry(const char* name) const
     {
         return handle != nullptr ? reinterpret_cast<F*>(Symbol(handle, name)) : nullptr;
     }
@@ -87,9 +88,9 @@ class KxRunLibraryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"KXVPG_PRESENT", "KXVPG_INIT_FAIL", "KXVPG_DEVICE", "KXVPG_MODEL",
-                                 "KXVPG_CHANNELS", "KXVPG_DEPTH", "KXVPG_CLOCK_HZ",
-                                 "KXVPG_FORCE_RESULT", "KXVPG_OUTPUT"})
+        for (const char* name :
+             {"KXVPG_PRESENT", "KXVPG_INIT_FAIL", "KXVPG_DEVICE", "KXVPG_MODEL", "KXVPG_CHANNELS",
+              "KXVPG_DEPTH", "KXVPG_CLOCK_HZ", "KXVPG_FORCE_RESULT", "KXVPG_OUTPUT"})
             vpg::test::UnsetEnv(name);
     }
 };
@@ -236,7 +237,8 @@ TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         kx.shutdown();
         EXPECT_EQ(std::filesystem::exists(dir.File("state/qiro/output.vcd")), c.dumped);
         EXPECT_EQ(std::filesystem::exists(dir.File("state")), c.dumped);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.dumped ? 1 : 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
+                  c.dumped ? 1 : 0);
     }
     if (saved != nullptr)
         vpg::test::SetEnv(stateVariable, before);

@@ -126,16 +126,16 @@ TEST_P(KxvFaultTest, IsFoundWhereItIs)
     EXPECT_EQ(d.column, GetParam().column) << d.expected << " / " << d.found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, KxvFaultTest, testing::ValuesIn(kFaults),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Grammar, KxvFaultTest, testing::ValuesIn(kFaults), CaseName());
 
 TEST(KxvReaderTest, PutsEachBitOnItsChannel)
 {
     Pattern pattern;
     // A runs down from 3 to 0, B is scattered, C runs up (its MSB on 8).
-    const Diagnosis d = Read("KXV 2\nSIGNAL A 3-0\nSIGNAL B 4,6,5\nSIGNAL C 8-11\nINTERVAL 1us\n"
-                             "1010 101 0001\n0xA 0x5 0x8\n",
-                             pattern);
+    const Diagnosis d = Read(
+        "KXV 2\nSIGNAL A 3-0\nSIGNAL B 4,6,5\nSIGNAL C 8-11\nINTERVAL 1us\n"
+        "1010 101 0001\n0xA 0x5 0x8\n",
+        pattern);
     ASSERT_TRUE(d.Ok()) << d.expected;
     // Channels 3, 1 (A), 4, 5 (B) and 11 (C) are high.
     EXPECT_EQ(Vector(pattern, 0), (std::vector<std::uint8_t>{0x3A, 0x08}));
@@ -167,9 +167,10 @@ TEST(KxvReaderTest, ReadsBusesWiderThanAWord)
 TEST(KxvReaderTest, TakesCommentsBlankLinesTabsAndCrLf)
 {
     Pattern pattern;
-    const Diagnosis d = Read("KXV 2 # version\r\n\r\nSIGNAL\tA 0 # clock\r\n   \r\n"
-                             "INTERVAL 12.5 ns\r\n# vectors\r\n1\t# first\r\n  0",
-                             pattern);
+    const Diagnosis d = Read(
+        "KXV 2 # version\r\n\r\nSIGNAL\tA 0 # clock\r\n   \r\n"
+        "INTERVAL 12.5 ns\r\n# vectors\r\n1\t# first\r\n  0",
+        pattern);
     ASSERT_TRUE(d.Ok()) << d.expected << " / " << d.found;
     EXPECT_EQ(pattern.length, 2u);
     EXPECT_EQ(Vector(pattern, 0)[0], 1);
@@ -187,11 +188,11 @@ TEST(KxvReaderTest, TakesLinesOfTheMostBytesWithEitherBreak)
     for (const std::string lineBreak : {"\n", "\r\n"})
         for (const bool amongVectors : {false, true})
             for (const std::size_t step : {std::size_t{1} << 30, std::size_t{4093}}) {
-                const std::string text =
-                    amongVectors ? std::string(kHead) + "0 0x00" + lineBreak + comment + lineBreak +
-                                       vector + lineBreak + "0 0x01"
-                                 : "KXV 2" + lineBreak + comment + lineBreak +
-                                       std::string(kHead).substr(6) + "0 0x00";
+                const std::string text = amongVectors
+                                             ? std::string(kHead) + "0 0x00" + lineBreak + comment +
+                                                   lineBreak + vector + lineBreak + "0 0x01"
+                                             : "KXV 2" + lineBreak + comment + lineBreak +
+                                                   std::string(kHead).substr(6) + "0 0x00";
                 TricklingSource source(text, step);
                 Pattern pattern;
                 const Diagnosis d = ReadKxv(source, DeviceShape{}, pattern);

@@ -141,8 +141,7 @@ TEST_P(KxwLayoutTest, IsFoundAtItsOffset)
     EXPECT_EQ(d.offset, GetParam().offset) << d.expected << " / " << d.found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, KxwLayoutTest, testing::ValuesIn(kCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Layout, KxwLayoutTest, testing::ValuesIn(kCases), CaseName());
 
 TEST(KxwReaderTest, ReadsSignalsTimingAndVectors)
 {

@@ -136,8 +136,7 @@ TEST_P(ResultCodeTest, KxcheckSaysWhereAndWhy)
     EXPECT_EQ(status, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Fixtures, ResultCodeTest, testing::ValuesIn(kCases), CaseName());
 
 #if !defined(_WIN32)
 // A copy of a fixture in folders nested deeper than a path can name:
@@ -256,7 +255,9 @@ TEST(KxcheckTest, TakesAPathInTheSystemsOwnForm)
     const char* args[] = {"kxcheck", path.c_str()};
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunKxcheck(2, args, [](const char*) { return nullptr; }, out, err), kExitStarts);
+    EXPECT_EQ(RunKxcheck(
+                  2, args, [](const char*) { return nullptr; }, out, err),
+              kExitStarts);
     EXPECT_EQ(out.str().rfind(path + ": result 0: output starts\n", 0), 0u) << out.str();
 }
 

@@ -21,9 +21,9 @@ inline constexpr bool kOnWindows = false;
 #endif
 
 // A test about Linux alone: under Wine it is skipped, saying why.
-#define VPG_LINUX_ONLY(reason)                  \
-    do {                                        \
-        if (::vpg::test::kOnWindows)            \
+#define VPG_LINUX_ONLY(reason)                        \
+    do {                                              \
+        if (::vpg::test::kOnWindows)                  \
             GTEST_SKIP() << "Linux only: " << reason; \
     } while (false)
 

@@ -60,8 +60,7 @@ TEST_P(TimingTest, ChoosesTheClosestDivider)
     EXPECT_EQ(choice.exact, c.exact);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TimingTest, testing::ValuesIn(kCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, TimingTest, testing::ValuesIn(kCases), CaseName());
 
 TEST(TimingReportTest, GivesTheErrorInPartsPerMillion)
 {

@@ -106,7 +106,8 @@ TEST(VcdTest, HeaderNamesTheChannelsOfEachSignal)
         test::ScratchDir dir;
         const std::string kxv = dir.File("s.kxv");
         const std::string vcd = dir.File("out.vcd");
-        test::WriteText(kxv, std::string("KXV 2\nSIGNAL S ") + c.channels + "\nINTERVAL 1us\n0x0\n");
+        test::WriteText(kxv,
+                        std::string("KXV 2\nSIGNAL S ") + c.channels + "\nINTERVAL 1us\n0x0\n");
         DeviceSettings settings;
         settings.outputPath = vcd;
         VirtualDevice device;

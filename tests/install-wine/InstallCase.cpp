@@ -150,11 +150,12 @@ void InstallRunUninstall(const std::string& setup, const std::string& portable)
         Check(run.WaitForExit() == 0, "QIRO did not end by Esc");
     }
 
-    // The uninstaller runs from a copy of itself, which ends after the first.
+    // The uninstaller runs from a copy of itself, which ends after the first;
+    // taking away the uninstall key is the copy's last step, after the folder.
     Check(Run("\"" + installed + "\\Uninstall.exe\" /S") == 0, "the silent uninstall failed");
-    QiroRun::WaitUntil([&] { return !Exists(installed); }, "the program's folder gone");
+    QiroRun::WaitUntil([&] { return !UninstallKeyExists(); }, "the uninstall key gone");
+    Check(!Exists(installed), "the program's folder is left");
     Check(!Exists(shortcut), "the Start menu entry is left");
-    Check(!UninstallKeyExists(), "the uninstall key is left");
 }
 
 }  // namespace

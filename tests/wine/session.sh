@@ -30,7 +30,14 @@ end_session() {
 trap end_session EXIT
 trap 'exit 143' TERM INT
 
-cp -al "$prefix" "$session/prefix" || exit 1
+# Console tests beside this one make and remove temporary files in the
+# prefix while it is copied: a file that vanished on the way is no loss.
+if ! errors=$(LC_ALL=C cp -al "$prefix" "$session/prefix" 2>&1); then
+  if printf '%s\n' "$errors" | grep -qv 'No such file or directory'; then
+    printf '%s\n' "$errors" >&2
+    exit 1
+  fi
+fi
 for registry in "$prefix"/*.reg; do
   cp --remove-destination "$registry" "$session/prefix/" || exit 1
 done

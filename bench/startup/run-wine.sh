@@ -18,8 +18,8 @@ windows=$(cd "$windows" && pwd)
 # A prefix of the benchmark's own: a test run remakes the tests' one.
 prefix=$windows/wine/bench
 sh "$here/../../tests/wine/prefix.sh" --if-missing "$prefix" >&2
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+. "$here/../../tests/wine/environment.sh"
+wine_environment "$prefix"
 
 work=$(mktemp -d)
 xvfb=""

@@ -12,8 +12,8 @@ set -eu
 if_missing=false
 if [ "$1" = --if-missing ]; then if_missing=true; shift; fi
 prefix=$(realpath -m "$1")
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+. "$(dirname "$0")/environment.sh"
+wine_environment "$prefix"
 unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$(dirname "$prefix")"

@@ -14,8 +14,8 @@ prefix=$(realpath -m "$1")
 shift
 sh "$(dirname "$0")/prefix.sh" --if-missing "$prefix" >&2 || exit 1
 
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+. "$(dirname "$0")/environment.sh"
+wine_environment "$prefix"
 unset DISPLAY WAYLAND_DISPLAY
 wine "$@" 2> >(sed -u 's/\r$//' >&2) | sed -u 's/\r$//'
 exit "${PIPESTATUS[0]}"

@@ -50,8 +50,8 @@ until [ -s "$session/display" ]; do
   sleep 0.05
 done
 
-export WINEPREFIX="$session/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+. "$here/environment.sh"
+wine_environment "$session/prefix"
 export DISPLAY=":$(head -n 1 "$session/display")"
 unset WAYLAND_DISPLAY
 wine "$@" 2> >(sed -u 's/\r$//' >&2) | sed -u 's/\r$//'

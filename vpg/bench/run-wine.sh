@@ -18,8 +18,8 @@ windows=$(cd "$windows" && pwd)
 # that no run pays for starting it.
 prefix=$windows/wine/bench
 sh "$here/../../tests/wine/prefix.sh" --if-missing "$prefix" >&2
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+. "$here/../../tests/wine/environment.sh"
+wine_environment "$prefix"
 unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d "$windows/vpg-bench-wine-XXXXXX")
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM

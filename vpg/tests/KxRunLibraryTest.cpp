@@ -272,9 +272,11 @@ TEST_F(KxRunLibraryTest, TakesPathsInTheSystemsOwnForm)
         EXPECT_EQ(kx.start(path.c_str(), kKindKxv, &params), 0) << path;
         const std::string written = vpg::test::ReadText(dump);
         EXPECT_NE(written.find("$enddefinitions $end"), std::string::npos) << dump;
+        // The first line is the time of writing, which may tick between two Starts.
+        const std::string body = written.substr(written.find('\n') + 1);
         if (first.empty())
-            first = written;
-        EXPECT_EQ(written, first) << dump;
+            first = body;
+        EXPECT_EQ(body, first) << dump;
         std::filesystem::remove(dump);
     }
 }

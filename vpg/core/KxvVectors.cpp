@@ -393,9 +393,15 @@ void BlockVectors::Start(std::string_view block)
     // Below this a block is parsed faster than its parts are handed out.
     constexpr std::size_t kParallelBytes = 256 * 1024;
     const bool parallel = threads_ > 1 && block.size() >= kParallelBytes;
+    // The caller parses too once it has read on (WorkerPool::Wait), so the
+    // pool has a worker less than there are threads: one more would share
+    // a core with the caller, and the block would wait for it.
     if (parallel && !pool_)
-        pool_.emplace(threads_);
-    const std::size_t parts = parallel ? std::max(1u, pool_->Size()) : 1;
+        pool_.emplace(threads_ - 1);
+    // More parts than threads, each taken by whichever is free: the caller
+    // takes fewer, having read first.
+    constexpr unsigned kPartsPerThread = 4;
+    const std::size_t parts = parallel ? (pool_->Size() + 1) * kPartsPerThread : 1;
     // Parts end at line breaks, so that each reads whole lines.
     texts_.clear();
     const std::size_t size = block.size() / parts + 1;

@@ -7,21 +7,35 @@ namespace vpg {
 
 namespace {
 constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
+// What a buffer starts with: a block that the parse threads share while
+// the next is read, small enough to stay in the cores' caches between the
+// read and the parse. Each new page costs a fault, so a buffer grows to
+// kBufferBytes only for a line longer than this.
+constexpr std::size_t kFirstBufferBytes = kMaxLineBytes;
 // The most a line takes before its LF: its bytes and a CR.
 constexpr std::size_t kMaxLineWithBreak = kMaxLineBytes + 1;
 }  // namespace
 
 LineReader::LineReader(Source& source)
-    : source_(source), capacity_(std::min<std::uint64_t>(kBufferBytes, source.Size() + 1))
+    : source_(source), most_(std::min<std::uint64_t>(kBufferBytes, source.Size() + 1))
 {
+    capacities_[0] = std::min(kFirstBufferBytes, most_);
     // Not value-initialised: only the bytes read are ever touched.
-    buffers_[0].reset(new char[capacity_]);
+    buffers_[0].reset(new char[capacities_[0]]);
 }
 
 bool LineReader::Read()
 {
+    std::size_t& capacity = capacities_[current_];
+    if (end_ == capacity && capacity < most_) {
+        // A line longer than the buffer: it grows to hold the longest there may be.
+        std::unique_ptr<char[]> larger(new char[most_]);
+        std::memcpy(larger.get(), Buffer(), end_);
+        buffers_[current_] = std::move(larger);
+        capacity = most_;
+    }
     const std::int64_t count =
-        source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), capacity_ - end_);
+        source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), capacities_[current_] - end_);
     if (count < 0)
         failed_ = true;
     else if (count == 0)
@@ -44,8 +58,10 @@ bool LineReader::Refill()
 bool LineReader::SwitchAndRefill()
 {
     const int other = 1 - current_;
-    if (!buffers_[other])
-        buffers_[other].reset(new char[capacity_]);
+    if (capacities_[other] < capacities_[current_]) {
+        buffers_[other].reset(new char[capacities_[current_]]);
+        capacities_[other] = capacities_[current_];
+    }
     std::memcpy(buffers_[other].get(), Buffer() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;

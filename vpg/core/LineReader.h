@@ -38,9 +38,11 @@ private:
     char* Buffer() { return buffers_[current_].get(); }
 
     Source& source_;
-    // No more than the source holds: what it holds more while read is not read.
-    std::size_t capacity_;
+    // The most a buffer holds, and no more than the source holds: what it
+    // holds more while read is not read.
+    std::size_t most_;
     std::unique_ptr<char[]> buffers_[2];
+    std::size_t capacities_[2] = {0, 0};
     int current_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

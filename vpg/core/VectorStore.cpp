@@ -4,8 +4,6 @@
 
 #include "System.h"
 
-#include "System.h"
-
 namespace vpg {
 
 namespace {
@@ -57,16 +55,21 @@ std::uint8_t* VectorStore::Room(std::uint64_t wanted, std::uint64_t& granted)
 
 void VectorStore::Prepare(std::uint64_t count)
 {
-    if (count == 0)
-        return;
-    const std::uint64_t last = (size_ + count - 1) / perBlock_;
-    while (blocks_.size() <= last) {
-        if (!AddBlock())
+    constexpr std::size_t kPageBytes = 4096;
+    const std::uint64_t end = size_ + count;
+    // Page by page from where the last call stopped, the block in use too:
+    // a byte of each page after the vectors held, which are zero.
+    for (std::uint64_t at = std::max(prepared_, size_); at < end;) {
+        const std::uint64_t index = at / perBlock_;
+        if (index == blocks_.size() && !AddBlock())
             return;
-        constexpr std::size_t kPageBytes = 4096;
-        volatile std::uint8_t* block = blocks_.back().get();
-        for (std::size_t at = 0; at < kBlockBytes; at += kPageBytes)
-            block[at] = 0;
+        const std::uint64_t stop = std::min(end, (index + 1) * perBlock_);
+        volatile std::uint8_t* block = blocks_[index].get();
+        const std::size_t last = (stop - index * perBlock_) * width_;
+        for (std::size_t byte = (at - index * perBlock_) * width_; byte < last;
+             byte = (byte / kPageBytes + 1) * kPageBytes)
+            block[byte] = 0;
+        at = prepared_ = stop;
     }
 }
 

@@ -41,6 +41,7 @@ private:
     std::size_t width_;
     std::size_t perBlock_;
     std::uint64_t size_ = 0;
+    std::uint64_t prepared_ = 0;  // the vectors whose memory Prepare has touched
     std::vector<std::unique_ptr<std::uint8_t[], Free>> blocks_;
 };
 

@@ -44,6 +44,17 @@ void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t)>
 void WorkerPool::Wait()
 {
     std::unique_lock lock(mutex_);
+    // The tasks no worker has taken yet run here rather than beside a
+    // waiting caller: a worker the system has set aside for a while (the
+    // caller's own thread shares the cores) then delays the batch less.
+    while (next_ < count_) {
+        const std::size_t index = next_++;
+        ++running_;
+        lock.unlock();
+        (*task_)(index);
+        lock.lock();
+        --running_;
+    }
     done_.wait(lock, [this] { return next_ == count_ && running_ == 0; });
 }
 

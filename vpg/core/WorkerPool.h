@@ -25,7 +25,8 @@ public:
     // without workers, runs them here. `task` lives until Wait and throws
     // nothing.
     void Start(std::size_t count, const std::function<void(std::size_t)>& task);
-    // Returns once every task of the last Start has run.
+    // Returns once every task of the last Start has run, running those no
+    // worker has begun yet on the caller's thread.
     void Wait();
 
 private:

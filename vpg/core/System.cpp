@@ -249,6 +249,28 @@ unsigned UsableCores()
     return machine > 0 ? machine : 1;
 }
 
+std::vector<int> CoresFromNext()
+{
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int current = sched_getcpu();
+    if (current < 0 || sched_getaffinity(0, sizeof usable, &usable) != 0)
+        return {};
+    std::vector<int> cores;
+    for (int step = 1; step <= CPU_SETSIZE; ++step)
+        if (const int core = (current + step) % CPU_SETSIZE; CPU_ISSET(core, &usable))
+            cores.push_back(core);
+    return cores;
+}
+
+void KeepOnCore(int core)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages)
 {
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vpg::os {
 
@@ -105,6 +106,11 @@ void Remove(const std::string& path);
 // The cores this process may run on, at least 1: its affinity mask, which
 // a container or taskset may keep below the machine's count.
 unsigned UsableCores();
+// The cores this process may use, from the one after the calling thread's
+// own round to that one, last; empty when the system does not say.
+std::vector<int> CoresFromNext();
+// Keeps the calling thread on `core` from now on.
+void KeepOnCore(int core);
 
 // Zeroed memory straight from the system, `bytes` of it, or nullptr when
 // the host has none left. With `largePages`, in pages as large as the

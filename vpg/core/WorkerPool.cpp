@@ -1,15 +1,46 @@
 #include "WorkerPool.h"
 
+#include <chrono>
 #include <system_error>
+#include <vector>
+
+#include "System.h"
 
 namespace vpg {
+
+namespace {
+
+// Spins until `ready` gives true, for at most about as long as a reader
+// takes between two blocks.
+template <typename Ready>
+void SpinUntil(Ready ready)
+{
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    do {
+        for (int i = 0; i < 100; ++i)
+            if (ready())
+                return;
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+}  // namespace
 
 WorkerPool::WorkerPool(unsigned threads)
 {
     workers_.reserve(threads);
+    // Each worker keeps to a core of its own, the creator's last: the
+    // system often puts a new or woken thread beside the one that made or
+    // woke it, and may take many milliseconds to move one of the two to an
+    // idle core, or pack them together again.
+    const std::vector<int> cores = os::CoresFromNext();
     try {
         for (unsigned i = 0; i < threads; ++i)
-            workers_.emplace_back([this] { Work(); });
+            workers_.emplace_back([this, core = cores.empty() ? -1 : cores[i % cores.size()]] {
+                if (core >= 0)
+                    os::KeepOnCore(core);
+                Work();
+            });
     } catch (const std::system_error&) {
         // No more threads to be had: the pool works with those it has.
     }
@@ -55,14 +86,24 @@ void WorkerPool::Wait()
         lock.lock();
         --running_;
     }
-    done_.wait(lock, [this] { return next_ == count_ && running_ == 0; });
+    if (!Done()) {
+        lock.unlock();
+        SpinUntil([this] { return Done(); });
+        lock.lock();
+    }
+    done_.wait(lock, [this] { return Done(); });
 }
 
 void WorkerPool::Work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || next_ < count_; });
+        if (!Startable()) {
+            lock.unlock();
+            SpinUntil([this] { return Startable(); });
+            lock.lock();
+        }
+        wake_.wait(lock, [this] { return Startable(); });
         if (stopping_)
             return;
         const std::size_t index = next_++;

@@ -1,8 +1,12 @@
 // A fixed set of threads for the readers and the dump: started once for a
 // whole file, they run one batch of tasks at a time while the caller reads
-// or writes on.
+// or writes on. A thread that waits spins a little before it sleeps: the
+// gaps between batches are short, and a thread woken from sleep is put
+// where the system likes, often on a busy core beside the one that woke it
+// while another core stays idle.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -31,15 +35,19 @@ public:
 
 private:
     void Work();
+    bool Startable() const { return stopping_ || next_ < count_; }
+    bool Done() const { return next_ == count_ && running_ == 0; }
 
     std::mutex mutex_;
     std::condition_variable wake_;  // a batch to run, or the end
     std::condition_variable done_;  // the batch has run
     const std::function<void(std::size_t)>* task_ = nullptr;
-    std::size_t next_ = 0;     // the next task to hand out
-    std::size_t count_ = 0;    // tasks in the batch
-    std::size_t running_ = 0;  // tasks handed out and not yet done
-    bool stopping_ = false;
+    // Changed under the mutex only; atomic so that a thread may look at
+    // them while it spins, without it.
+    std::atomic<std::size_t> next_ = 0;     // the next task to hand out
+    std::atomic<std::size_t> count_ = 0;    // tasks in the batch
+    std::atomic<std::size_t> running_ = 0;  // tasks handed out and not yet done
+    std::atomic<bool> stopping_ = false;
     std::vector<std::jthread> workers_;  // last, so that they stop before the rest goes
 };
 

@@ -34,8 +34,8 @@ bool LineReader::Read()
         buffers_[current_] = std::move(larger);
         capacity = most_;
     }
-    const std::int64_t count =
-        source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), capacities_[current_] - end_);
+    const std::int64_t count = source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_),
+                                            capacities_[current_] - end_);
     if (count < 0)
         failed_ = true;
     else if (count == 0)

@@ -84,9 +84,9 @@ struct alignas(64) PartVectors {
 
 // Parses blocks of whole lines: a large block in parts on a pool of
 // workers, started with the first such block and kept for the file, while
-// the caller reads on; a small one, or any on one core, in one part on the
-// caller's thread, by the same code. The parts keep their memory from block
-// to block.
+// the caller reads on and then takes the parts left; a small one, or any
+// on one core, in one part on the caller's thread, by the same code. The
+// parts keep their memory from block to block.
 class BlockVectors {
 public:
     BlockVectors(const VectorGrammar& grammar, unsigned threads)

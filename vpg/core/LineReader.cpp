@@ -11,7 +11,7 @@ constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
 // the next is read, small enough to stay in the cores' caches between the
 // read and the parse. Each new page costs a fault, so a buffer grows to
 // kBufferBytes only for a line longer than this.
-constexpr std::size_t kFirstBufferBytes = kMaxLineBytes;
+constexpr std::size_t kFirstBufferBytes = 512 * 1024;
 // The most a line takes before its LF: its bytes and a CR.
 constexpr std::size_t kMaxLineWithBreak = kMaxLineBytes + 1;
 }  // namespace

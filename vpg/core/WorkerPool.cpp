@@ -29,10 +29,7 @@ void SpinUntil(Ready ready)
 WorkerPool::WorkerPool(unsigned threads)
 {
     workers_.reserve(threads);
-    // Each worker keeps to a core of its own, the creator's last: the
-    // system often puts a new or woken thread beside the one that made or
-    // woke it, and may take many milliseconds to move one of the two to an
-    // idle core, or pack them together again.
+    // The creator's own core comes last, since the creator works on too.
     const std::vector<int> cores = os::CoresFromNext();
     try {
         for (unsigned i = 0; i < threads; ++i)

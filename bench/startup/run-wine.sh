@@ -6,7 +6,10 @@
 set -eu
 build=${1:-build}
 windows=${2:-build-windows}
-runs=15
+# A start under Wine varies by a third from one to the next (most of it in
+# USER32's set-up), so that the medians of 15 starts of one program against
+# itself differ by up to 30%: 41 starts each bring that within about 8%.
+runs=41
 here=$(cd "$(dirname "$0")" && pwd)
 
 # QIRO.exe binds the virtual pattern generator's KxRun.dll beside it.

@@ -467,8 +467,8 @@ int main(int argc, char** argv)
     const double fixedReferenceSeconds = Median(fixedReference);
     std::printf(
         "\nfixed cost on 2 cores (a one-vector file): kxcheck %.1f ms, wc -l %.1f ms; of "
-        "the KXV 1M ratio on 2 cores (%.2f), kxcheck's start is %.2f, the %.1f ms more "
-        "than wc's %.2f\n",
+        "the KXV 1M ratio on 2 cores (%.2f), kxcheck's start makes %.2f, and its %+.1f ms "
+        "against wc's start %+.2f\n",
         fixedSeconds * 1e3, fixedReferenceSeconds * 1e3, smallOnTwo.Ratio(),
         fixedSeconds / smallOnTwo.reference, (fixedSeconds - fixedReferenceSeconds) * 1e3,
         (fixedSeconds - fixedReferenceSeconds) / smallOnTwo.reference);

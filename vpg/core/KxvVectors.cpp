@@ -39,13 +39,19 @@ void SetChannel(std::uint64_t* words, std::uint32_t channel)
     words[channel >> 6] |= std::uint64_t{1} << (channel & 63);
 }
 
+// A value whose channels are neighbours, lowest first: one or two words.
+void PlaceContiguous(const Placement& place, std::uint64_t value, std::uint64_t* words)
+{
+    const std::uint32_t shift = place.lowest & 63;
+    words[place.lowest >> 6] |= value << shift;
+    if (shift + place.width > 64)
+        words[(place.lowest >> 6) + 1] |= value >> (64 - shift);
+}
+
 void Place(const Placement& place, std::uint64_t value, std::uint64_t* words)
 {
     if (place.contiguous) {
-        const std::uint32_t shift = place.lowest & 63;
-        words[place.lowest >> 6] |= value << shift;
-        if (shift + place.width > 64)
-            words[(place.lowest >> 6) + 1] |= value >> (64 - shift);
+        PlaceContiguous(place, value, words);
         return;
     }
     const auto& channels = place.signal->channels;
@@ -284,10 +290,7 @@ std::size_t ReadPlainLine(const char* p, const VectorGrammar& grammar, std::uint
         if constexpr (kNarrow) {
             bits |= value << place->lowest;
         } else {
-            const std::uint32_t shift = place->lowest & 63;
-            words[place->lowest >> 6] |= value << shift;
-            if (shift + place->width > 64)
-                words[(place->lowest >> 6) + 1] |= value >> (64 - shift);
+            PlaceContiguous(*place, value, words);
         }
         if (place == last)
             break;

@@ -356,6 +356,9 @@ int main(int argc, char** argv)
     setenv("KXVPG_OUTPUT", reference.c_str(), 1);
     Run({{startPath, "--start", kxrun, kxv, "1"}});
     setenv("KXVPG_OUTPUT", dump.c_str(), 1);
+    // The files just written, and what runs before wrote, go to the disk
+    // before any run is timed: their write-back would fall into the runs.
+    sync();
     std::printf(
         "32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
         "%.0f MB; the dump of the 10M KXV %.0f MB\n",

@@ -52,13 +52,17 @@ const NumberSetting kNumberSettings[] = {
      [](DeviceSettings& s, std::int64_t v) { s.forcedResult = static_cast<std::int32_t>(v); }},
 };
 
-}  // namespace
-
+// The dump's path when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder
+// of the user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when
+// that is unset; %LOCALAPPDATA%\qiro on Windows); empty when the environment
+// does not say where the user's files are.
 std::string DefaultDumpPath(const Lookup& lookup)
 {
     const std::string state = os::UserStateFolder(lookup);
     return state.empty() ? "" : state + "/qiro/output.vcd";
 }
+
+}  // namespace
 
 SettingsOrError ReadSettings(const Lookup& lookup)
 {

@@ -40,10 +40,4 @@ struct SettingsOrError {
 
 SettingsOrError ReadSettings(const Lookup& lookup);
 
-// The dump's path when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder
-// of the user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when
-// that is unset; %LOCALAPPDATA%\qiro on Windows); empty when the environment
-// does not say where the user's files are.
-std::string DefaultDumpPath(const Lookup& lookup);
-
 }  // namespace vpg

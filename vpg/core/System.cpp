@@ -37,7 +37,7 @@ FileKind KindOf(const struct stat& info)
     return FileKind::Other;
 }
 
-void CloseHandle(std::intptr_t& handle)
+void CloseIfOpen(std::intptr_t& handle)
 {
     if (handle != kNoHandle)
         close(static_cast<int>(handle));
@@ -58,15 +58,15 @@ PathInfo Inspect(const std::string& path)
 }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), size_(other.size_), id_(other.id_)
+    : handle_(std::exchange(other.handle_, kNoHandle)), size_(other.size_), id_(other.id_)
 {
 }
 
 ReadFile& ReadFile::operator=(ReadFile&& other) noexcept
 {
     if (this != &other) {
-        CloseHandle(handle_);
-        handle_ = std::exchange(other.handle_, -1);
+        CloseIfOpen(handle_);
+        handle_ = std::exchange(other.handle_, kNoHandle);
         size_ = other.size_;
         id_ = other.id_;
     }
@@ -75,7 +75,7 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept
 
 ReadFile::~ReadFile()
 {
-    CloseHandle(handle_);
+    CloseIfOpen(handle_);
 }
 
 ReadFile ReadFile::Open(const char* path, Failure& failure, std::string& reason)
@@ -110,20 +110,22 @@ std::int64_t ReadFile::Read(std::uint8_t* buffer, std::size_t size)
     }
 }
 
-WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle))
+{
+}
 
 WriteFile& WriteFile::operator=(WriteFile&& other) noexcept
 {
     if (this != &other) {
-        CloseHandle(handle_);
-        handle_ = std::exchange(other.handle_, -1);
+        CloseIfOpen(handle_);
+        handle_ = std::exchange(other.handle_, kNoHandle);
     }
     return *this;
 }
 
 WriteFile::~WriteFile()
 {
-    CloseHandle(handle_);
+    CloseIfOpen(handle_);
 }
 
 WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporaryPath,
@@ -192,7 +194,7 @@ bool WriteFile::Write(const void* data, std::size_t size, std::string& error)
 
 bool WriteFile::Close(std::string& error)
 {
-    const int handle = std::exchange(handle_, -1);
+    const int handle = static_cast<int>(std::exchange(handle_, kNoHandle));
     if (close(handle) != 0 && errno != EINTR) {
         error = Reason(errno);
         return false;

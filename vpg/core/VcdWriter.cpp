@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "System.h"
@@ -417,24 +416,17 @@ void WriteChanges(const ChangeText& text, std::uint64_t count, Output& out)
             Stretch& stretch = batches[set][k];
             stretch.end = formatters[k].Format(from, to, stretch.text.get());
         };
-    std::optional<WorkerPool> pool;  // last, so that its workers stop first
-    if (threads > 1)
-        pool.emplace(threads);
+    // Without workers, Start runs the batch here.
+    WorkerPool pool(threads > 1 ? threads : 0);  // last, so that its workers stop first
     auto start = [&](int set, std::uint64_t first) {
         firsts[set] = first;
-        if (pool) {
-            pool->Start(batchSize(first), tasks[set]);
-            return;
-        }
-        for (std::size_t k = 0; k < batchSize(first); ++k)
-            tasks[set](k);
+        pool.Start(batchSize(first), tasks[set]);
     };
     if (stretches > 0)
         start(0, 0);
     int set = 0;
     for (std::uint64_t first = 0; first < stretches; first += perBatch, set = 1 - set) {
-        if (pool)
-            pool->Wait();
+        pool.Wait();
         if (first + perBatch < stretches)
             start(1 - set, first + perBatch);
         for (std::size_t k = 0; k < batchSize(first); ++k) {
@@ -443,8 +435,7 @@ void WriteChanges(const ChangeText& text, std::uint64_t count, Output& out)
                       static_cast<std::size_t>(stretch.end - stretch.text.get()));
         }
     }
-    if (pool)
-        pool->Wait();
+    pool.Wait();
 }
 
 std::string Level(std::int32_t mV)

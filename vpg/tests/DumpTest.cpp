@@ -229,7 +229,7 @@ TEST(DumpTest, TheDefaultDumpMakesItsFolderAndReplacesTheLastOne)
     test::ScratchDir dir;
     const std::string input = dir.File("in.kxv");
     const std::string state = dir.File("state");
-    const char* stateVariable = test::kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
+    const char* stateVariable = test::kStateVariable;
     const SettingsOrError read = ReadSettings([&](const char* name) -> const char* {
         return std::string(name) == stateVariable ? state.c_str() : nullptr;
     });

@@ -216,7 +216,7 @@ TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         const char* output;  // KXVPG_OUTPUT, or nullptr for unset
         bool dumped;
     };
-    const char* stateVariable = vpg::test::kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
+    const char* stateVariable = vpg::test::kStateVariable;
     const char* saved = std::getenv(stateVariable);
     const std::string before = saved != nullptr ? saved : "";
     // Windows' environment cannot hold an empty value.

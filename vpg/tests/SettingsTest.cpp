@@ -69,11 +69,6 @@ struct DumpPathCase {
     bool isDefault;
 };
 
-void PrintTo(const DumpPathCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 const DumpPathCase kDumpPaths[] = {
     {"StateFolder", {{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/qiro/output.vcd", true},
     {"HomeWithoutStateFolder", {{"HOME", "/h"}}, "/h/.local/state/qiro/output.vcd", true},
@@ -102,8 +97,7 @@ TEST_P(DumpPathTest, FollowsKxvpgOutputOrTheUsersStateFolder)
     EXPECT_EQ(read.settings->outputIsDefault, GetParam().isDefault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DumpPathTest, testing::ValuesIn(kDumpPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DumpPathTest, testing::ValuesIn(kDumpPaths), CaseName());
 
 TEST(SettingsTest, OnWindowsTheDefaultDumpIsInTheLocalApplicationData)
 {

@@ -19,6 +19,8 @@ inline constexpr bool kOnWindows = true;
 #else
 inline constexpr bool kOnWindows = false;
 #endif
+// The variable that names the user's state folder, where the default dump goes.
+inline constexpr const char* kStateVariable = kOnWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
 
 // A test about Linux alone: under Wine it is skipped, saying why.
 #define VPG_LINUX_ONLY(reason)                        \

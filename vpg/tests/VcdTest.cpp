@@ -10,6 +10,7 @@
 
 #include "Device.h"
 #include "FileKind.h"
+#include "KxwFile.h"
 #include "Loader.h"
 #include "VcdWriter.h"
 #include "TestFiles.h"
@@ -185,25 +186,12 @@ TEST(VcdTest, ALongPatternDumpsAsOneVectorAfterAnother)
                 v[b] = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
         }
 
-        std::string kxw("KXW\x1a", 4);
-        auto put = [&kxw](std::uint64_t value, int count) {
-            for (int b = 0; b < count; ++b)
-                kxw += static_cast<char>(value >> (8 * b));
-        };
-        put(2, 2);
-        put(channels, 2);
-        put(kVectors, 8);
-        put(0, 2);  // INTERVAL, reserved
-        put(signals.size(), 2);
-        put(0, 4);
-        put(10'000'000, 8);  // 10 ns
-        for (const auto& [name, list] : signals) {
-            put(name.size(), 1);
-            kxw += name;
-            put(list.size(), 2);
-            for (std::uint16_t c : list)
-                put(c, 2);
-        }
+        test::KxwFile file;  // 10 ns vectors
+        file.channels = channels;
+        file.signals = signals;
+        file.vectors.clear();
+        file.claimedCount = kVectors;
+        std::string kxw = file.Bytes();
         kxw.append(reinterpret_cast<const char*>(vectors.data()), vectors.size());
 
         test::ScratchDir dir;

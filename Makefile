@@ -47,7 +47,7 @@ test: deps-test
 # Formats every C++ file of the tree as .clang-format says; make test
 # fails on a file that does not follow it.
 format: deps-test
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+	sh tools/check-format.sh -i
 
 test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DQIRO_TESTS=ON -DQIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

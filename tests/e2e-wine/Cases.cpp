@@ -17,21 +17,21 @@
 #include <vector>
 
 #include "ControlIds.h"
+#include "PanelStates.h"
 #include "QiroRun.h"
 
 namespace {
 
-// The panel's configurations, as the operator sees them.
+// The panel's states, by the names the failures give them.
 struct Panel {
     const char* name;
-    bool getHardware, start, stop, shutdown, browse;  // enabled
-    int lamp;                                         // the one lamp visible
+    PanelState state;
 };
 
-const Panel kUnavailable = {"Unavailable", false, false, false, false, true, IDC_LAMP_IDLE};
-const Panel kNoDevice = {"NoDevice", true, false, false, false, true, IDC_LAMP_IDLE};
-const Panel kReady = {"Ready", false, true, true, true, true, IDC_LAMP_READY};
-const Panel kRunning = {"Running", false, false, true, true, false, IDC_LAMP_RUN};
+const Panel kUnavailable = {"Unavailable", PanelState::Unavailable};
+const Panel kNoDevice = {"NoDevice", PanelState::NoDevice};
+const Panel kReady = {"Ready", PanelState::Ready};
+const Panel kRunning = {"Running", PanelState::Running};
 
 const int kLamps[] = {IDC_LAMP_IDLE, IDC_LAMP_READY, IDC_LAMP_RUN};
 
@@ -58,13 +58,14 @@ void CheckLamp(QiroRun& run, int lamp, const std::string& when)
 
 void CheckPanel(QiroRun& run, const Panel& panel)
 {
+    const PanelConfiguration& expected = ConfigurationOf(panel.state);
     const std::string what = std::string("the panel in ") + panel.name + ": " + Describe(run);
-    Check(run.Enabled(IDC_GET_HARDWARE) == panel.getHardware &&
-              run.Enabled(IDC_START) == panel.start && run.Enabled(IDC_STOP) == panel.stop &&
-              run.Enabled(IDC_SHUTDOWN) == panel.shutdown &&
-              run.Enabled(IDC_BROWSE) == panel.browse,
+    Check(run.Enabled(IDC_GET_HARDWARE) == expected.getHardware &&
+              run.Enabled(IDC_START) == expected.start && run.Enabled(IDC_STOP) == expected.stop &&
+              run.Enabled(IDC_SHUTDOWN) == expected.shutdown &&
+              run.Enabled(IDC_BROWSE) == expected.browse,
           what);
-    CheckLamp(run, panel.lamp, what);
+    CheckLamp(run, expected.visibleLamp, what);
     Check(run.Enabled(IDC_MODEL_NAME) && run.Enabled(IDC_FILE_NAME),
           what + ": an edit field is disabled");
 }
@@ -527,23 +528,15 @@ constexpr int kFileNameBox = 0x47c;  // cmb13
 constexpr int kFileTypes = 0x470;    // cmb1
 constexpr int kReadOnlyBox = 0x410;  // chx1
 
-std::string TextOfWindow(HWND window)
-{
-    char text[1024] = "";
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                        SMTO_NORMAL, 20000, nullptr);
-    return text;
-}
-
 std::string ComboItem(HWND combo, int index)
 {
     // Asked in UTF-16: Wine carries CB_GETLBTEXT across processes in the
     // list's own character set, whatever the asker's.
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, 20000, &length);
+    SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, kDeadlineMs, &length);
     std::wstring text(length + 1, L'\0');
     SendMessageTimeoutW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_NORMAL, 20000, nullptr);
+                        SMTO_NORMAL, kDeadlineMs, nullptr);
     return std::string(text.begin(), text.begin() + length);
 }
 
@@ -561,16 +554,16 @@ HWND OpenFileDialog(QiroRun& run)
     HWND types = GetDlgItem(dialog, kFileTypes);
     Check(types != nullptr, "the file dialog has no file type list");
     DWORD_PTR count = 0, selected = 0;
-    SendMessageTimeoutA(types, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 20000, &count);
-    SendMessageTimeoutA(types, CB_GETCURSEL, 0, 0, SMTO_NORMAL, 20000, &selected);
+    SendMessageTimeoutA(types, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kDeadlineMs, &count);
+    SendMessageTimeoutA(types, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kDeadlineMs, &selected);
     Check(
         count == 2 && ComboItem(types, 0) == "KX Waveform Files(*.kxw;*.kxv)" &&
             ComboItem(types, 1) == "All Files(*.*)" && selected == 0,
         "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
     HWND nameBox = GetDlgItem(dialog, kFileNameBox);
     Check(nameBox != nullptr, "the file dialog has no file name box");
-    Check(TextOfWindow(nameBox) == kInitialPattern,
-          "the file name box starts with \"" + TextOfWindow(nameBox) + "\"");
+    Check(TextOf(nameBox) == kInitialPattern,
+          "the file name box starts with \"" + TextOf(nameBox) + "\"");
     // Read-only files are offered, with the check box to open them so.
     HWND readOnly = GetDlgItem(dialog, kReadOnlyBox);
     Check(readOnly != nullptr && IsWindowVisible(readOnly),
@@ -581,7 +574,7 @@ HWND OpenFileDialog(QiroRun& run)
 void SetFileNameBox(HWND dialog, const std::string& text)
 {
     SendMessageTimeoutA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,
-                        reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 20000, nullptr);
+                        reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, kDeadlineMs, nullptr);
 }
 
 // The folder the dialog starts in is the system's choice (the one last
@@ -589,7 +582,8 @@ void SetFileNameBox(HWND dialog, const std::string& text)
 void GoToRunFolder(QiroRun& run, HWND dialog)
 {
     SetFileNameBox(dialog, run.folder());
-    SendMessageTimeoutA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, 20000, nullptr);
+    SendMessageTimeoutA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0, SMTO_NORMAL, kDeadlineMs,
+                        nullptr);
     Check(IsWindow(dialog), "Open on a folder closed the file dialog");
 }
 
@@ -785,7 +779,6 @@ const Case kCases[] = {
     {"enter_on_a_button_clicks_it", EnterOnAButtonClicksIt},
 };
 
-// A Linux path is read through drive Z:, which Wine maps to /.
 }  // namespace
 
 int main(int argc, char** argv)

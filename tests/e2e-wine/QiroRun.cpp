@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr DWORD kDeadlineMs = 20000;
 constexpr DWORD kPollMs = 20;
 constexpr const char* kAnswerNames[] = {"INIT", "STATUS", "NAME", "START"};
 
@@ -39,22 +38,6 @@ std::string TitleOf(HWND window)
     char title[256] = "";
     GetWindowTextA(window, title, sizeof title);
     return title;
-}
-
-// The text of a window of another process: WM_GETTEXT is carried across,
-// where GetWindowText reads only what the system keeps of a title.
-std::string TextOf(HWND window)
-{
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs,
-                             &length))
-        throw Failure("the window does not answer WM_GETTEXTLENGTH");
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, kDeadlineMs, &copied);
-    text.resize(copied);
-    return text;
 }
 
 bool IsMessageBox(HWND window)
@@ -88,6 +71,20 @@ INPUT KeyInput(WORD key, bool up)
 }
 
 }  // namespace
+
+std::string TextOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs,
+                             &length))
+        throw Failure("the window does not answer WM_GETTEXTLENGTH");
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, kDeadlineMs, &copied);
+    text.resize(copied);
+    return text;
+}
 
 std::string WindowsPath(std::string path)
 {

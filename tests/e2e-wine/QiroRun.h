@@ -24,6 +24,14 @@ struct Failure : std::runtime_error {
 // Throws Failure with `what` unless `condition` holds.
 void Check(bool condition, const std::string& what);
 
+// How long any wait for the program, or a message to one of its windows,
+// may take.
+constexpr DWORD kDeadlineMs = 20000;
+
+// The text of a window of another process: WM_GETTEXT is carried across,
+// where GetWindowText reads only what the system keeps of a title.
+std::string TextOf(HWND window);
+
 // A path given on the command line as a Windows path: a Linux path is read
 // through Wine's drive Z:.
 std::string WindowsPath(std::string path);

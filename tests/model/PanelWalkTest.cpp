@@ -38,12 +38,6 @@ constexpr int kStepsPerWalk = 2000;
 constexpr std::uint32_t kWalks = 10;
 constexpr std::uint32_t kWalksWithoutRuntime = 2;
 
-// Asked before Qt starts, while the tests are being listed.
-std::filesystem::path ProgramFile()
-{
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
-
 bool RuntimeBesideProgram()
 {
     return std::filesystem::exists(ProgramFile().parent_path() / "KxRun.dll");

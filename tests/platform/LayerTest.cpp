@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,16 +66,6 @@ const DialogTemplate* FindDialogTemplate(UINT id)
 
 namespace {
 
-// Runs `dialog`; `body` runs once its window is shown, then it ends.
-int RunShown(CDialog& dialog, const std::function<void()>& body)
-{
-    QTimer::singleShot(0, [&] {
-        body();
-        dialog.EndDialog(IDCANCEL);
-    });
-    return dialog.DoModal();
-}
-
 // --- Dialog units ----------------------------------------------------------
 
 void PrintTo(const FontCase& c, std::ostream* out)
@@ -102,7 +91,7 @@ TEST_P(DialogUnits, FollowTheFontsLettersAndHeight)
     const auto y = [height](int units) { return (units * height + 4) / 8; };
 
     CDialog dialog(c.templateId);
-    RunShown(dialog, [&] {
+    RunModal(dialog, [&] {
         QWidget* window = dialog.GetSafeHwnd();
         EXPECT_EQ(window->fontInfo().family(), QFontInfo(font).family());
         EXPECT_EQ(window->size(), QSize(x(151), y(43)));
@@ -170,7 +159,7 @@ TEST_P(MessageBoxType, HasItsButtonsAndIconAndTheProgramsNameAsTitle)
     player.answer = c.answer;
     int result = 0;
     const QWidget* window = nullptr;
-    RunShown(dialog, [&] {
+    RunModal(dialog, [&] {
         window = dialog.GetSafeHwnd();
         result = dialog.MessageBox("Something to say.", nullptr, c.type);
     });

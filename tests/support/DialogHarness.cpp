@@ -100,9 +100,14 @@ int RunModal(CDialog& dialog, const std::function<void()>& body)
     return dialog.DoModal();
 }
 
+std::filesystem::path ProgramFile()
+{
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
 std::string ProgramName()
 {
-    return std::filesystem::read_symlink("/proc/self/exe").stem().string();
+    return ProgramFile().stem().string();
 }
 
 void Click(CWnd& dialog, int id)

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ private:
 // what DoModal returned.
 int RunModal(CDialog& dialog, const std::function<void()>& body);
 
+// The test program's own file; asked without Qt, so also while the tests
+// are being listed.
+std::filesystem::path ProgramFile();
 // Every box's title: the program file's name without its extension.
 std::string ProgramName();
 

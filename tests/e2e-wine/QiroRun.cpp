@@ -454,3 +454,18 @@ DWORD QiroRun::WaitForExit()
     GetExitCodeProcess(process_.hProcess, &status);
     return status;
 }
+
+void GetVirtualDevice(QiroRun& run)
+{
+    run.Click(IDC_GET_HARDWARE);
+    QiroRun::WaitUntil([&] { return run.Text(IDC_MODEL_NAME) == "KX Virtual Pattern Generator"; },
+                       "the virtual device's name in Model Name");
+}
+
+void EndByEsc(QiroRun& run)
+{
+    run.Activate();
+    run.ClickInto(IDC_MODEL_NAME);
+    run.Key(VK_ESCAPE);
+    Check(run.WaitForExit() == 0, "QIRO did not end by Esc");
+}

@@ -161,3 +161,11 @@ void QiroRun::WaitUntil(Condition condition, const std::string& what)
     WaitFor([](const void* c) { return static_cast<bool>((*static_cast<const Condition*>(c))()); },
             &condition, what);
 }
+
+// Get Hardware on the virtual device beside the program, until its name is
+// in Model Name.
+void GetVirtualDevice(QiroRun& run);
+
+// Esc in Model Name, as an operator ends the program, and its end with
+// status 0.
+void EndByEsc(QiroRun& run);

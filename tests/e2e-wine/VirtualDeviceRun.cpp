@@ -28,9 +28,7 @@ void RunFile(const std::string& program, const std::string& dumps, const std::st
     SetEnvironmentVariableA("KXVPG_OUTPUT", (dumps + "\\" + NameOf(file) + ".vcd").c_str());
     QiroRun run({program, ""}, RunSetup(Library::InPlace));
     run.WaitForWindow();
-    run.Click(IDC_GET_HARDWARE);
-    QiroRun::WaitUntil([&] { return run.Text(IDC_MODEL_NAME) == "KX Virtual Pattern Generator"; },
-                       "the virtual device's name in Model Name");
+    GetVirtualDevice(run);
     run.TypeInto(IDC_FILE_NAME, file);
     run.Click(IDC_START);
     // The close-frequency file asks whether to run at the closest timing.
@@ -50,10 +48,7 @@ void RunFile(const std::string& program, const std::string& dumps, const std::st
     QiroRun::WaitUntil(
         [&] { return run.Visible(IDC_LAMP_IDLE) && run.Text(IDC_MODEL_NAME).empty(); },
         "no device after Shutdown");
-    run.Activate();
-    run.ClickInto(IDC_MODEL_NAME);
-    run.Key(VK_ESCAPE);
-    Check(run.WaitForExit() == 0, "QIRO did not end by Esc");
+    EndByEsc(run);
 }
 
 }  // namespace

@@ -139,15 +139,9 @@ void InstallRunUninstall(const std::string& setup, const std::string& portable)
         // The installed program, beside the virtual device installed with it.
         QiroRun run({installed + "\\QIRO.exe", ""}, RunSetup(Library::InPlace));
         run.WaitForWindow();
-        run.Click(IDC_GET_HARDWARE);
-        QiroRun::WaitUntil(
-            [&] { return run.Text(IDC_MODEL_NAME) == "KX Virtual Pattern Generator"; },
-            "the virtual device's name in Model Name");
+        GetVirtualDevice(run);
         Check(run.Enabled(IDC_START), "Start is not enabled with the device found");
-        run.Activate();
-        run.ClickInto(IDC_MODEL_NAME);
-        run.Key(VK_ESCAPE);
-        Check(run.WaitForExit() == 0, "QIRO did not end by Esc");
+        EndByEsc(run);
     }
 
     // The uninstaller runs from a copy of itself, which ends after the first;

@@ -1,5 +1,7 @@
 #include "CDialog.h"
 
+#include "CWinApp.h"
+
 const MessageMapEntry CDialog::messageEntries[] = {
     OnCommand(IDOK, &CDialog::OnOK),
     OnCommand(IDCANCEL, &CDialog::OnCancel),
@@ -10,6 +12,15 @@ const MessageMap CDialog::messageMap = MakeMessageMap(&CWnd::messageMap, CDialog
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_pParent(parent) {}
 
 CDialog::~CDialog() = default;
+
+int CDialog::DoModal()
+{
+    const int result = RunWindow();
+    // The window is gone from here on; so is the application's main window.
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    return result;
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {

@@ -39,6 +39,9 @@ protected:
 private:
     static const MessageMapEntry messageEntries[2];
 
+    // This side's modal window: EndDialog's result, or -1 when it cannot be made.
+    int RunWindow();
+
     UINT m_nTemplateId;
     CWnd* m_pParent;
 

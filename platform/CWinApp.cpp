@@ -58,6 +58,17 @@ CWinApp* AfxGetApp()
     return g_app;
 }
 
+int AfxWinMain()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 0;
+    // A dialog program does all its work in InitInstance, which returns
+    // FALSE so that no message loop of the application's own runs after it.
+    app->InitInstance();
+    return app->ExitInstance();
+}
+
 LPCTSTR AfxGetAppName()
 {
     return AppName().c_str();

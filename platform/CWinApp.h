@@ -28,6 +28,9 @@ public:
 };
 
 CWinApp* AfxGetApp();
+// The entry point's work once the window system is up: runs the application
+// object; its exit status.
+int AfxWinMain();
 // The program file's name without folder and extension.
 LPCTSTR AfxGetAppName();
 

@@ -1,20 +1,15 @@
 #include "CDialog.h"
 
-#include "CWinApp.h"
 #include "DialogTemplate.h"
 #include "DialogWindow.h"
 
-int CDialog::DoModal()
+int CDialog::RunWindow()
 {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nTemplateId);
     if (dialogTemplate == nullptr)
         return -1;
     DialogWindow window(*this, *dialogTemplate, m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
-    const int result = window.RunModal();
-    // The window is gone from here on; so is the application's main window.
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
-        app->m_pMainWnd = nullptr;
-    return result;
+    return window.RunModal();
 }
 
 void CDialog::EndDialog(int result)

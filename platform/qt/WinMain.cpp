@@ -63,11 +63,5 @@ int main(int argc, char* argv[])
         qt_message_output(message.type, context, message.text);
     }
 
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr)
-        return 0;
-    // A dialog program does all its work in InitInstance, which returns
-    // FALSE so that no message loop of the application's own runs after it.
-    app->InitInstance();
-    return app->ExitInstance();
+    return AfxWinMain();
 }

@@ -1,16 +1,11 @@
 #include "CDialog.h"
 
-#include "CWinApp.h"
 #include "DialogWindow.h"
 
-int CDialog::DoModal()
+int CDialog::RunWindow()
 {
-    const int result = DialogWindow::RunModal(*this, m_nTemplateId,
-                                              m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
-    // The window is gone from here on; so is the application's main window.
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
-        app->m_pMainWnd = nullptr;
-    return result;
+    return DialogWindow::RunModal(*this, m_nTemplateId,
+                                  m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
 }
 
 void CDialog::EndDialog(int result)

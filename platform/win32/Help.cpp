@@ -9,14 +9,8 @@
 // QIRO.html.
 std::string HelpPagePath()
 {
-    std::string path = ProgramPath();
-    if (path.empty())
-        return {};
-    const auto name = path.find_last_of("\\/");
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos && (name == std::string::npos || dot > name + 1))
-        path.erase(dot);
-    return path + ".html";
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? std::string() : folder + '\\' + ProgramBaseName() + ".html";
 }
 
 namespace {

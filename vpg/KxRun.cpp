@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "Device.h"
+#include "device/Device.h"
 
 namespace {
 

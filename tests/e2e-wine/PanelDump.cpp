@@ -9,7 +9,7 @@
 // Start's result (0 or 32769 leave a dump).
 #include <cstdio>
 
-#include "Device.h"
+#include "device/Device.h"
 #include "FileKind.h"
 
 int main(int argc, char** argv)

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "Device.h"
+#include "device/Device.h"
 #include "FileKind.h"
 #include "KxRun.h"
-#include "KxwReader.h"
-#include "Loader.h"
+#include "formats/KxwReader.h"
+#include "formats/Loader.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "KxRun.h"
-#include "Loader.h"
+#include "formats/Loader.h"
 #include "StartResults.h"
 
 namespace vpg {

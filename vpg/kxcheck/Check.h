@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "Settings.h"
+#include "device/Settings.h"
 
 namespace vpg {
 

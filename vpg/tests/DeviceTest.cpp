@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Device.h"
+#include "device/Device.h"
 #include "TestFiles.h"
 
 namespace vpg {

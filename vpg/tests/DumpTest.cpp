@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "Device.h"
+#include "device/Device.h"
 #include "KxRun.h"
 #include "TestFiles.h"
 #include "TableCases.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "KxvReader.h"
-#include "LineReader.h"
+#include "formats/KxvReader.h"
+#include "formats/LineReader.h"
 #include "TableCases.h"
 
 namespace vpg {

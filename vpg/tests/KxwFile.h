@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "KxwReader.h"
+#include "formats/KxwReader.h"
 
 namespace vpg::test {
 

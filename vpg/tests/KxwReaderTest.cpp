@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "KxwFile.h"
-#include "KxwReader.h"
+#include "formats/KxwReader.h"
 #include "TableCases.h"
 
 namespace vpg {

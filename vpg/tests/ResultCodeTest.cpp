@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Check.h"
-#include "Device.h"
+#include "device/Device.h"
 #include "KxRun.h"
 #include "TestFiles.h"
 #include "TableCases.h"

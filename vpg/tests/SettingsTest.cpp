@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Settings.h"
+#include "device/Settings.h"
 #include "TableCases.h"
 #include "TestFiles.h"
 

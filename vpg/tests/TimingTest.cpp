@@ -3,7 +3,7 @@
 // tie to the slower, the divider clamped to 1..kMaxDivider.
 #include <gtest/gtest.h>
 
-#include "Timing.h"
+#include "pattern/Timing.h"
 #include "TableCases.h"
 
 namespace vpg {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "UInt128.h"
+#include "pattern/UInt128.h"
 
 namespace vpg {
 namespace {

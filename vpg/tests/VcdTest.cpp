@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Device.h"
+#include "device/Device.h"
 #include "FileKind.h"
 #include "KxwFile.h"
-#include "Loader.h"
-#include "VcdWriter.h"
+#include "formats/Loader.h"
+#include "dump/VcdWriter.h"
 #include "TestFiles.h"
 #include "TableCases.h"
 

@@ -1,0 +1,114 @@
+#include "DialogWindow_win32.h"
+
+#include <algorithm>
+
+#include "CDialog.h"
+
+namespace {
+
+CDialog* OwnerOf(HWND window)
+{
+    return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+bool PressedHere(HWND window, const HELPINFO& help)
+{
+    const auto item = static_cast<HWND>(help.hItemHandle);
+    return help.iContextType == HELPINFO_WINDOW && (item == window || IsChild(window, item));
+}
+
+bool ModifierHeld()
+{
+    return (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
+}
+
+}  // namespace
+
+// The dialog manager's procedure is kept in the dialog's user slot.
+WNDPROC DialogWindow::DialogManagerProc(HWND window)
+{
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+int DialogWindow::RunModal(CDialog& owner, UINT templateId, HWND parent)
+{
+    return static_cast<int>(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+                                            parent, &DialogProc, reinterpret_cast<LPARAM>(&owner)));
+}
+
+INT_PTR CALLBACK DialogWindow::DialogProc(HWND window, UINT message, WPARAM, LPARAM lParam)
+{
+    // Everything after WM_INITDIALOG reaches the dialog through WindowProc;
+    // here the dialog manager's own handling is left to run.
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    CDialog& owner = *reinterpret_cast<CDialog*>(lParam);
+    Initialise(window, owner);
+    // TRUE: the dialog manager puts the focus on the first tab stop.
+    return owner.OnInitDialog();
+}
+
+void DialogWindow::Initialise(HWND window, CDialog& owner)
+{
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&owner));
+    const LONG_PTR dialogManagerProc =
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    SetWindowLongPtrA(window, DWLP_USER, dialogManagerProc);
+
+    owner.Attach(window);
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id != -1)
+            owner.AddChild(id, child);
+    }
+
+    // A dialog opens in the middle of the work area of its monitor, not
+    // where its template placed it.
+    CentreWindow(window, WorkAreaOf(window));
+}
+
+LRESULT CALLBACK DialogWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDialog& owner = *OwnerOf(window);
+    switch (message) {
+    case WM_HELP:
+        // F1 in the window, with no Shift, Ctrl or Alt held, is the help
+        // command; F1 in a box or a dialog the window owns is not.
+        if (PressedHere(window, *reinterpret_cast<const HELPINFO*>(lParam)) && !ModifierHeld())
+            owner.WindowProc(WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), 0);
+        return TRUE;
+    case WM_NCDESTROY: {
+        const WNDPROC dialogManagerProc = DialogManagerProc(window);
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogManagerProc));
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        owner.RemoveChildren();
+        owner.Attach(nullptr);
+        return CallWindowProcA(dialogManagerProc, window, message, wParam, lParam);
+    }
+    default:
+        return owner.WindowProc(message, wParam, lParam);
+    }
+}
+
+RECT WorkAreaOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    return monitor.rcWork;
+}
+
+void CentreWindow(HWND window, const RECT& area)
+{
+    RECT outer;
+    GetWindowRect(window, &outer);
+    const LONG width = outer.right - outer.left;
+    const LONG height = outer.bottom - outer.top;
+    const RECT work = WorkAreaOf(window);
+    const LONG x = std::clamp(area.left + (area.right - area.left - width) / 2, work.left,
+                              std::max(work.left, work.right - width));
+    const LONG y = std::clamp(area.top + (area.bottom - area.top - height) / 2, work.top,
+                              std::max(work.top, work.bottom - height));
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

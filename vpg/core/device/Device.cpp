@@ -1,0 +1,130 @@
+#include "device/Device.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "formats/Loader.h"
+#include "system/System.h"
+#include "dump/VcdWriter.h"
+
+namespace vpg {
+
+void VirtualDevice::Init(const DeviceSettings& settings)
+{
+    Release();
+    settings_ = settings;
+}
+
+void VirtualDevice::Release()
+{
+    Stop();
+    settings_.reset();
+    levels_[0] = levels_[1] = 0;
+}
+
+std::uint32_t VirtualDevice::Status() const
+{
+    if (!Present())
+        return 0;
+    return 1u | std::uint32_t{settings_->device} << 16;
+}
+
+std::int32_t VirtualDevice::InterfaceName(std::int32_t device, char* buffer,
+                                          std::int32_t size) const
+{
+    if (!Present() || device != settings_->device)
+        return kNoDevice;
+    if (buffer == nullptr || size <= 0)
+        return -1;
+    const std::size_t count = std::min<std::size_t>(settings_->model.size(), size - 1);
+    std::memcpy(buffer, settings_->model.data(), count);
+    buffer[count] = '\0';
+    return 0;
+}
+
+std::int32_t VirtualDevice::AdjustLevel(std::int32_t level, std::int32_t millivolts)
+{
+    if (!Present())
+        return kNoDevice;
+    if (level != 0 && level != 1)
+        return -1;
+    levels_[level] = millivolts;
+    return 0;
+}
+
+std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const StartParams* params)
+{
+    if (!Present())
+        return kNoDevice;
+    Stop();
+    dumpFailure_.clear();
+    if (settings_->forcedResult) {
+        const std::int32_t forced = *settings_->forcedResult;
+        running_ = forced == kStarted || forced == kCloseTiming;
+        return forced;
+    }
+    try {
+        const LoadOutcome outcome = LoadPattern(path, kind, settings_->shape, pattern_);
+        if (!outcome.diagnosis.Ok())
+            return outcome.Code();
+        if (!settings_->outputPath.empty() && !Dump(outcome, params)) {
+            Stop();
+            return kDumpFailed;
+        }
+        running_ = true;
+        return outcome.Code();
+    } catch (const std::bad_alloc&) {
+        // The pattern memory itself is allocated without exceptions; this is
+        // anything else the host could not hold.
+        Stop();
+        return kHostMemory;
+    }
+}
+
+bool VirtualDevice::Dump(const LoadOutcome& loaded, const StartParams* params)
+{
+    DumpHeader header;
+    header.date = DumpDate(std::chrono::system_clock::now());
+    header.device = settings_->device;
+    header.model = settings_->model;
+    header.channels = settings_->shape.channels;
+    header.masterHz = settings_->shape.clockHz;
+    header.clock = loaded.clock;
+    header.adjustedLevels[0] = levels_[0];
+    header.adjustedLevels[1] = levels_[1];
+    if (params != nullptr) {
+        header.paramLevels[0] = LoadLE32(params->level0);
+        header.paramLevels[1] = LoadLE32(params->level1);
+    }
+    // What the device drives is what the dump shows: a dump that cannot be
+    // written is a failed Start, not a silent gap.
+    const std::string& path = settings_->outputPath;
+    const std::string setting =
+        settings_->outputIsDefault ? "the default dump (KXVPG_OUTPUT unset)" : "KXVPG_OUTPUT";
+    // The default dump's folder is the device's own, made on first use.
+    if (settings_->outputIsDefault) {
+        const std::string folder = path.substr(0, path.rfind('/'));
+        std::string error;
+        if (!os::MakeFolders(folder, error)) {
+            dumpFailure_ = setting + ": cannot make the folder \"" + folder + "\": " + error;
+            return false;
+        }
+    }
+    DumpFile file(path, loaded.file);
+    if (file.Ok())
+        WriteVcd(file, pattern_, header);
+    if (file.Commit())
+        return true;
+    dumpFailure_ = setting + ": " + file.Error();
+    return false;
+}
+
+std::int32_t VirtualDevice::Stop()
+{
+    running_ = false;
+    pattern_ = Pattern{};
+    return 0;
+}
+
+}  // namespace vpg

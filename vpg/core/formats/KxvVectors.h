@@ -1,0 +1,133 @@
+// The vector lines of a KXV file: one line's grammar, without diagnosis
+// text so that it runs fast and on several threads at once, and the parse
+// of a block of lines, in parallel when it is large.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "formats/LineReader.h"
+#include "pattern/Pattern.h"
+#include "system/WorkerPool.h"
+
+namespace vpg {
+
+// Where a signal's value goes in the packed vector.
+struct Placement {
+    const Signal* signal;
+    std::uint32_t width;
+    // Channels run down from the most significant bit without a gap, so the
+    // value is shifted into place at once; otherwise bit by bit.
+    bool contiguous;
+    std::uint32_t lowest;     // the channel of the least significant bit
+    std::uint32_t hexDigits;  // the most a hex value may have
+};
+
+// What a vector line of this file holds.
+struct VectorGrammar {
+    std::vector<Placement> placements;
+    bool stamps = false;    // TIMESTAMP mode: each vector begins with @stamp
+    std::size_t width = 1;  // bytes of a packed vector
+    std::size_t words = 1;  // 64-bit words a vector is put together in
+    // No stamps and every signal contiguous and at most 64 channels: lines
+    // written plainly take the fast path.
+    bool plain = false;
+    // A vector of at most 64 channels, put together in one register.
+    bool narrow = false;
+
+    explicit VectorGrammar(const std::vector<Signal>& signals, bool stamped);
+};
+
+// Why a line is not a vector.
+enum class Fault {
+    None,
+    Keyword,          // a definition among the vectors
+    UnexpectedStamp,  // @ without TIMESTAMP
+    BadStamp,         // @ not followed by digits (or beyond 2^64)
+    MissingStamp,     // no @ in TIMESTAMP mode
+    MissingValue,     // the line ends before signal `signal`
+    BadValue,         // the value of signal `signal` is not one
+    TrailingText,     // more after the last value
+};
+
+struct VectorLine {
+    bool blank = false;  // nothing but blanks and a comment
+    Fault fault = Fault::None;
+    std::size_t pos = 0;      // where the fault is (0-based byte)
+    std::size_t signal = 0;   // the signal of MissingValue or BadValue
+    std::uint64_t stamp = 0;  // with stamps
+    std::size_t stampPos = 0;
+    std::size_t length = 0;  // of the line, without its break
+    std::size_t next = 0;    // where the next line begins
+};
+
+// Reads the line that `text` begins with, up to its line break or the end
+// of `text`, into `words` (grammar.words of them, zeroed here).
+VectorLine ParseVectorLine(std::string_view text, const VectorGrammar& grammar,
+                           std::uint64_t* words);
+
+// The vectors of a part of a block: cache-line aligned, since each thread
+// writes its own line by line.
+struct alignas(64) PartVectors {
+    // Packed vectors, one after another; room for the most a part can hold,
+    // not initialised, so that only the memory used is touched.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+    std::vector<std::uint64_t> stamps;  // with stamps
+    std::vector<std::uint64_t> lines;   // with stamps: the part's line (from 0) of each
+    std::uint64_t lineCount = 0;
+};
+
+// Parses blocks of whole lines: a large block in parts on a pool of
+// workers, started with the first such block and kept for the file, while
+// the caller reads on and then takes the parts left; a small one, or any
+// on one core, in one part on the caller's thread, by the same code. The
+// parts keep their memory from block to block.
+class BlockVectors {
+public:
+    BlockVectors(const VectorGrammar& grammar, unsigned threads)
+        : grammar_(grammar), threads_(threads)
+    {
+    }
+    ~BlockVectors() { Finish(); }
+    // Starts parsing `block`, which stays valid until Finish.
+    void Start(std::string_view block);
+    // Waits for the parse; false when some line is not a vector or too long
+    // (the caller then reads the block line by line to say which and why).
+    bool Finish();
+    const std::vector<PartVectors>& Parts() const { return parts_; }
+
+private:
+    void Parse(std::size_t part);
+
+    const VectorGrammar& grammar_;
+    unsigned threads_;
+    std::vector<std::string_view> texts_;
+    std::vector<PartVectors> parts_;
+    std::vector<char> ok_;
+    bool running_ = false;
+    const std::function<void(std::size_t)> task_ = [this](std::size_t part) { Parse(part); };
+    std::optional<WorkerPool> pool_;  // last, so that its workers stop first
+};
+
+// Splits a block into lines ("\n" or "\r\n"); the last may lack its break.
+template <typename Visit>
+bool ForEachLine(std::string_view block, Visit visit)
+{
+    while (!block.empty()) {
+        const std::size_t end = block.find('\n');
+        std::string_view line = block.substr(0, end);
+        block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!visit(line, line.size() > kMaxLineBytes))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace vpg

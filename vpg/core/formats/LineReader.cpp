@@ -1,0 +1,140 @@
+#include "formats/LineReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vpg {
+
+namespace {
+constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
+// What a buffer starts with: a block that the parse threads share while
+// the next is read, small enough to stay in the cores' caches between the
+// read and the parse. Each new page costs a fault, so a buffer grows to
+// kBufferBytes only for a line longer than this.
+constexpr std::size_t kFirstBufferBytes = 512 * 1024;
+// The most a line takes before its LF: its bytes and a CR.
+constexpr std::size_t kMaxLineWithBreak = kMaxLineBytes + 1;
+}  // namespace
+
+LineReader::LineReader(Source& source)
+    : source_(source), most_(std::min<std::uint64_t>(kBufferBytes, source.Size() + 1))
+{
+    capacities_[0] = std::min(kFirstBufferBytes, most_);
+    // Not value-initialised: only the bytes read are ever touched.
+    buffers_[0].reset(new char[capacities_[0]]);
+}
+
+bool LineReader::Read()
+{
+    std::size_t& capacity = capacities_[current_];
+    if (end_ == capacity && capacity < most_) {
+        // A line longer than the buffer: it grows to hold the longest there may be.
+        std::unique_ptr<char[]> larger(new char[most_]);
+        std::memcpy(larger.get(), Buffer(), end_);
+        buffers_[current_] = std::move(larger);
+        capacity = most_;
+    }
+    const std::int64_t count = source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_),
+                                            capacities_[current_] - end_);
+    if (count < 0)
+        failed_ = true;
+    else if (count == 0)
+        atEnd_ = true;
+    else
+        end_ += static_cast<std::size_t>(count);
+    return count > 0;
+}
+
+bool LineReader::Refill()
+{
+    if (begin_ > 0) {
+        std::memmove(Buffer(), Buffer() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    return Read();
+}
+
+bool LineReader::SwitchAndRefill()
+{
+    const int other = 1 - current_;
+    if (capacities_[other] < capacities_[current_]) {
+        buffers_[other].reset(new char[capacities_[current_]]);
+        capacities_[other] = capacities_[current_];
+    }
+    std::memcpy(buffers_[other].get(), Buffer() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    current_ = other;
+    return Read();
+}
+
+LineReader::Status LineReader::Next(std::string_view& line)
+{
+    std::size_t searched = begin_;
+    for (;;) {
+        const char* start = Buffer() + begin_;
+        const void* newline = std::memchr(Buffer() + searched, '\n', end_ - searched);
+        if (newline != nullptr) {
+            std::size_t length = static_cast<const char*>(newline) - start;
+            begin_ += length + 1;
+            ++number_;
+            if (length > 0 && start[length - 1] == '\r')
+                --length;
+            if (length > kMaxLineBytes)
+                return Status::TooLong;
+            line = std::string_view(start, length);
+            return Status::Line;
+        }
+        if (end_ - begin_ > kMaxLineWithBreak) {
+            ++number_;
+            return Status::TooLong;
+        }
+        if (atEnd_ || failed_ || (searched = end_ - begin_, !Refill())) {
+            if (failed_)
+                return Status::ReadError;
+            if (begin_ == end_)
+                return Status::End;
+            ++number_;
+            line = std::string_view(Buffer() + begin_, end_ - begin_);
+            if (line.back() == '\r')
+                line.remove_suffix(1);
+            begin_ = end_;
+            return line.size() > kMaxLineBytes ? Status::TooLong : Status::Line;
+        }
+    }
+}
+
+void LineReader::Prefetch()
+{
+    if (!atEnd_ && !failed_)
+        SwitchAndRefill();
+}
+
+LineReader::Status LineReader::NextBlock(std::string_view& block)
+{
+    for (;;) {
+        const std::string_view held(Buffer() + begin_, end_ - begin_);
+        // From the end: the last line end is close to it.
+        const std::size_t last = held.rfind('\n');
+        if (last != std::string_view::npos) {
+            const std::size_t length = last + 1;
+            block = held.substr(0, length);
+            begin_ += length;
+            return Status::Line;
+        }
+        if (end_ - begin_ > kMaxLineWithBreak)
+            return Status::TooLong;
+        if (atEnd_ || failed_ || !SwitchAndRefill()) {
+            if (failed_)
+                return Status::ReadError;
+            if (begin_ == end_)
+                return Status::End;
+            block = std::string_view(Buffer() + begin_, end_ - begin_);
+            begin_ = end_;
+            return Status::Line;
+        }
+    }
+}
+
+}  // namespace vpg

@@ -1,0 +1,54 @@
+// Splits a source into lines, holding no more than two buffers of it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "formats/Source.h"
+
+namespace vpg {
+
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
+class LineReader {
+public:
+    enum class Status { Line, End, TooLong, ReadError };
+
+    explicit LineReader(Source& source);
+
+    // The next line without its line break ("\n" or "\r\n").
+    Status Next(std::string_view& line);
+    // The whole lines the buffer holds, with their line breaks (the last
+    // line of the file may lack one); Number does not count them. A block
+    // stays valid until the next call.
+    Status NextBlock(std::string_view& block);
+    // Reads what follows the last block into the other buffer, while the
+    // block stays where it is for the workers parsing it.
+    void Prefetch();
+    // The number of the line Next returned last, from 1.
+    std::uint64_t Number() const { return number_; }
+
+private:
+    // Reads on into the current buffer, after what it holds.
+    bool Refill();
+    // Moves what is left to the other buffer and reads on there.
+    bool SwitchAndRefill();
+    bool Read();
+    char* Buffer() { return buffers_[current_].get(); }
+
+    Source& source_;
+    // The most a buffer holds, and no more than the source holds: what it
+    // holds more while read is not read.
+    std::size_t most_;
+    std::unique_ptr<char[]> buffers_[2];
+    std::size_t capacities_[2] = {0, 0};
+    int current_ = 0;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+    std::uint64_t number_ = 0;
+};
+
+}  // namespace vpg

@@ -1,0 +1,125 @@
+// The virtual device's calls into the operating system: reading the
+// waveform file, writing the dump beside its final name and renaming it
+// into place, making the default dump's folder, telling which file a path
+// names, the user's folder for state files, the host's memory, the
+// pattern's memory and the cores to work on. System_posix.cpp is the POSIX side,
+// System_win32.cpp the Windows one (paths with drive letters, either slash,
+// spaces); every failure comes back as the system's own reason, in words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vpg::os {
+
+// Which file a path names, whatever its spelling (links, "./", symlinks).
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// A file's handle is the system's own: a descriptor, or a Windows HANDLE;
+// -1 is neither a valid descriptor nor a valid file HANDLE.
+inline constexpr std::intptr_t kNoHandle = -1;
+
+enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
+
+struct PathInfo {
+    FileKind kind = FileKind::Missing;
+    FileId id;          // Regular and CharacterDevice
+    std::string error;  // why the path could not be looked at; kind is then Missing
+};
+
+// What `path` names, following symlinks. A path that names nothing is
+// Missing with no error.
+PathInfo Inspect(const std::string& path);
+
+// A file opened for reading, never blocking on a FIFO or device.
+class ReadFile {
+public:
+    enum class Failure { None, Missing, Unopenable, NotRegular };
+
+    ReadFile() = default;
+    ReadFile(ReadFile&& other) noexcept;
+    ReadFile& operator=(ReadFile&& other) noexcept;
+    ~ReadFile();
+
+    // Opens a regular file; otherwise `failure` and `reason` say why. A path
+    // too long to open is Unopenable: the file may well be there.
+    static ReadFile Open(const char* path, Failure& failure, std::string& reason);
+
+    explicit operator bool() const { return handle_ != kNoHandle; }
+    // Bytes read into `buffer`, 0 at the end, -1 when reading failed.
+    std::int64_t Read(std::uint8_t* buffer, std::size_t size);
+    std::uint64_t Size() const { return size_; }
+    FileId Id() const { return id_; }
+
+private:
+    std::intptr_t handle_ = kNoHandle;
+    std::uint64_t size_ = 0;
+    FileId id_;
+};
+
+// A file opened for writing.
+class WriteFile {
+public:
+    WriteFile() = default;
+    WriteFile(WriteFile&& other) noexcept;
+    WriteFile& operator=(WriteFile&& other) noexcept;
+    ~WriteFile();
+
+    // A new regular file in the folder of `path`, under a name nothing else
+    // uses, which `temporaryPath` receives.
+    static WriteFile CreateBeside(const std::string& path, std::string& temporaryPath,
+                                  std::string& error);
+    // An existing character device, opened without waiting for it.
+    static WriteFile OpenDevice(const std::string& path, std::string& error);
+
+    explicit operator bool() const { return handle_ != kNoHandle; }
+    // All `size` bytes, or false and the reason.
+    bool Write(const void* data, std::size_t size, std::string& error);
+    // Closes the file; false when the system reports a late write failure.
+    bool Close(std::string& error);
+
+private:
+    explicit WriteFile(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_ = kNoHandle;
+};
+
+// Puts the file `from` in the place of `to`, replacing whatever was there
+// (a symlink itself, not what it names) in one step.
+bool Rename(const std::string& from, const std::string& to, std::string& error);
+// Makes the folder `path` and the missing folders above it (for their owner
+// only, where the system has modes); true when the folder is there.
+bool MakeFolders(const std::string& path, std::string& error);
+
+// The user's folder for a program's state files, from the environment
+// `lookup` reads: $XDG_STATE_HOME, or $HOME/.local/state when that is unset
+// or relative; %LOCALAPPDATA% on Windows. Empty when none is an absolute path.
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup);
+void Remove(const std::string& path);
+
+// The cores this process may run on, at least 1: its affinity mask, which
+// a container or taskset may keep below the machine's count.
+unsigned UsableCores();
+// The cores this process may use, from the one after the calling thread's
+// own round to that one, last; empty when the system does not say.
+std::vector<int> CoresFromNext();
+// Keeps the calling thread on `core` from now on.
+void KeepOnCore(int core);
+
+// Zeroed memory straight from the system, `bytes` of it, or nullptr when
+// the host has none left. With `largePages`, in pages as large as the
+// system gives, which a large pattern faults in far fewer times.
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages);
+void FreeZeroed(std::uint8_t* memory, std::size_t bytes);
+
+// The host's physical memory in bytes (for a 32-bit process, no more than
+// its address space); 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes();
+
+}  // namespace vpg::os

@@ -1,0 +1,361 @@
+// The Windows side of System.h, over the ANSI Win32 calls: a path is what
+// CreateFileA takes (a drive letter, either slash, spaces), a file's
+// identity is its volume's serial number and its file index.
+#include <windows.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "system/System.h"
+
+namespace vpg::os {
+
+namespace {
+
+// The errors a file call gives for a reason POSIX has a word for, in the
+// same words on both systems; the rest in the system's own.
+std::string Reason(DWORD error)
+{
+    struct Word {
+        DWORD error;
+        int cause;
+    };
+    static const Word kWords[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT},
+        {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_INVALID_DRIVE, ENOENT},
+        {ERROR_BAD_NETPATH, ENOENT},
+        {ERROR_BAD_NET_NAME, ENOENT},
+        {ERROR_INVALID_NAME, ENOENT},
+        {ERROR_ACCESS_DENIED, EACCES},
+        {ERROR_SHARING_VIOLATION, EACCES},
+        {ERROR_LOCK_VIOLATION, EACCES},
+        {ERROR_WRITE_PROTECT, EACCES},
+        {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+        {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC},
+        {ERROR_FILE_EXISTS, EEXIST},
+        {ERROR_ALREADY_EXISTS, EEXIST},
+    };
+    for (const Word& word : kWords)
+        if (word.error == error)
+            return std::strerror(word.cause);
+    char text[256];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, sizeof text, nullptr);
+    while (length > 0 && std::strchr("\r\n .", text[length - 1]) != nullptr)
+        --length;
+    return length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
+}
+
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH ||
+           error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_NAME;
+}
+
+HANDLE AsHandle(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+void CloseIfOpen(std::intptr_t& handle)
+{
+    if (handle != kNoHandle)
+        CloseHandle(AsHandle(handle));
+    handle = kNoHandle;
+}
+
+// Opens what `path` names for `access`; backup semantics open a folder too,
+// so that it can be told apart.
+HANDLE OpenExisting(const char* path, DWORD access)
+{
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+struct Described {
+    FileKind kind = FileKind::Other;
+    FileId id;
+    std::uint64_t size = 0;
+};
+
+Described Describe(HANDLE file)
+{
+    Described what;
+    BY_HANDLE_FILE_INFORMATION info{};
+    switch (GetFileType(file)) {
+    case FILE_TYPE_CHAR:  // NUL, CON, COM1
+        what.kind = FileKind::CharacterDevice;
+        break;
+    case FILE_TYPE_DISK:
+        if (!GetFileInformationByHandle(file, &info))
+            break;
+        what.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory
+                                                                            : FileKind::Regular;
+        what.id = {info.dwVolumeSerialNumber,
+                   (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+        what.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        break;
+    default:  // a pipe
+        break;
+    }
+    return what;
+}
+
+}  // namespace
+
+PathInfo Inspect(const std::string& path)
+{
+    const HANDLE file = OpenExisting(path.c_str(), 0);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD cause = GetLastError();
+        if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND)
+            return {};
+        return {FileKind::Missing, {}, Reason(cause)};
+    }
+    const Described what = Describe(file);
+    CloseHandle(file);
+    return {what.kind, what.id, {}};
+}
+
+ReadFile::ReadFile(ReadFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)), size_(other.size_), id_(other.id_)
+{
+}
+
+ReadFile& ReadFile::operator=(ReadFile&& other) noexcept
+{
+    if (this != &other) {
+        CloseIfOpen(handle_);
+        handle_ = std::exchange(other.handle_, kNoHandle);
+        size_ = other.size_;
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+ReadFile::~ReadFile()
+{
+    CloseIfOpen(handle_);
+}
+
+ReadFile ReadFile::Open(const char* path, Failure& failure, std::string& reason)
+{
+    const HANDLE opened = OpenExisting(path, GENERIC_READ);
+    if (opened == INVALID_HANDLE_VALUE) {
+        const DWORD cause = GetLastError();
+        failure = IsMissing(cause) ? Failure::Missing : Failure::Unopenable;
+        reason = Reason(cause);
+        return {};
+    }
+    ReadFile file;
+    file.handle_ = reinterpret_cast<std::intptr_t>(opened);
+    const Described what = Describe(opened);
+    if (what.kind != FileKind::Regular) {
+        failure = Failure::NotRegular;
+        reason = what.kind == FileKind::Directory ? "a directory" : "not a regular file";
+        return {};
+    }
+    file.size_ = what.size;
+    file.id_ = what.id;
+    failure = Failure::None;
+    return file;
+}
+
+std::int64_t ReadFile::Read(std::uint8_t* buffer, std::size_t size)
+{
+    DWORD count = 0;
+    if (!::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &count, nullptr))
+        return -1;
+    return count;
+}
+
+WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle))
+{
+}
+
+WriteFile& WriteFile::operator=(WriteFile&& other) noexcept
+{
+    if (this != &other) {
+        CloseIfOpen(handle_);
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+WriteFile::~WriteFile()
+{
+    CloseIfOpen(handle_);
+}
+
+WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporaryPath,
+                                  std::string& error)
+{
+    // A name in the same folder, so that the rename stays on one volume;
+    // CREATE_NEW makes it a file of our own even if the name was planted.
+    static std::atomic<unsigned> serial{0};
+    const std::size_t slash = path.find_last_of("\\/");
+    // "C:out.vcd" names a file in drive C's current folder.
+    const std::size_t folderEnd = slash != std::string::npos           ? slash + 1
+                                  : path.size() >= 2 && path[1] == ':' ? 2
+                                                                       : 0;
+    const std::string folder = path.substr(0, folderEnd);
+    const std::string name = path.substr(folderEnd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                        std::to_string(serial++) + ".tmp";
+        const HANDLE file =
+            CreateFileA(temporaryPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return WriteFile(reinterpret_cast<std::intptr_t>(file));
+        const DWORD cause = GetLastError();
+        if (cause != ERROR_FILE_EXISTS && cause != ERROR_ALREADY_EXISTS) {
+            error = Reason(cause);
+            return {};
+        }
+    }
+    error = Reason(ERROR_FILE_EXISTS);
+    return {};
+}
+
+WriteFile WriteFile::OpenDevice(const std::string& path, std::string& error)
+{
+    WriteFile file(reinterpret_cast<std::intptr_t>(
+        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!file) {
+        error = Reason(GetLastError());
+        return {};
+    }
+    if (GetFileType(AsHandle(file.handle_)) != FILE_TYPE_CHAR) {
+        error = "not a character device";
+        return {};
+    }
+    return file;
+}
+
+bool WriteFile::Write(const void* data, std::size_t size, std::string& error)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD count = 0;
+        if (!::WriteFile(AsHandle(handle_), bytes, static_cast<DWORD>(size), &count, nullptr)) {
+            error = Reason(GetLastError());
+            return false;
+        }
+        bytes += count;
+        size -= count;
+    }
+    return true;
+}
+
+bool WriteFile::Close(std::string& error)
+{
+    const HANDLE handle = AsHandle(std::exchange(handle_, kNoHandle));
+    if (!CloseHandle(handle)) {
+        error = Reason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool Rename(const std::string& from, const std::string& to, std::string& error)
+{
+    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        error = Reason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+void Remove(const std::string& path)
+{
+    DeleteFileA(path.c_str());
+}
+
+bool MakeFolders(const std::string& path, std::string& error)
+{
+    // The folders above it first; a drive ("C:") or a share cannot be made,
+    // so only the last folder's own answer counts.
+    for (std::size_t end = path.find_first_of("\\/", 1); end != std::string::npos;
+         end = path.find_first_of("\\/", end + 1))
+        CreateDirectoryA(path.substr(0, end).c_str(), nullptr);
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = Reason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+{
+    const char* local = lookup("LOCALAPPDATA");
+    const bool absolute =
+        local != nullptr && ((std::isalpha(static_cast<unsigned char>(local[0])) &&
+                              local[1] == ':' && (local[2] == '\\' || local[2] == '/')) ||
+                             (local[0] == '\\' && local[1] == '\\'));
+    return absolute ? local : "";
+}
+
+std::uint64_t PhysicalMemoryBytes()
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+        return 0;
+    return status.ullTotalPhys < status.ullTotalVirtual ? status.ullTotalPhys
+                                                        : status.ullTotalVirtual;
+}
+
+unsigned UsableCores()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1)
+            ++count;
+        return count;
+    }
+    return 1;
+}
+
+std::vector<int> CoresFromNext()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        return {};
+    constexpr int kBits = 8 * sizeof process;
+    const int current = static_cast<int>(GetCurrentProcessorNumber() % kBits);
+    std::vector<int> cores;
+    for (int step = 1; step <= kBits; ++step)
+        if (const int core = (current + step) % kBits; (process >> core) & 1)
+            cores.push_back(core);
+    return cores;
+}
+
+void KeepOnCore(int core)
+{
+    SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << core);
+}
+
+std::uint8_t* AllocateZeroed(std::size_t bytes, bool)
+{
+    // Large pages need a privilege an operator's account lacks: small ones.
+    return static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void FreeZeroed(std::uint8_t* memory, std::size_t)
+{
+    VirtualFree(memory, 0, MEM_RELEASE);
+}
+
+}  // namespace vpg::os

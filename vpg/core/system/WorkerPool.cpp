@@ -1,0 +1,117 @@
+#include "system/WorkerPool.h"
+
+#include <chrono>
+#include <system_error>
+#include <vector>
+
+#include "system/System.h"
+
+namespace vpg {
+
+namespace {
+
+// Spins until `ready` gives true, for at most about as long as a reader
+// takes between two blocks.
+template <typename Ready>
+void SpinUntil(Ready ready)
+{
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    do {
+        for (int i = 0; i < 100; ++i)
+            if (ready())
+                return;
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(unsigned threads)
+{
+    workers_.reserve(threads);
+    // The creator's own core comes last, since the creator works on too.
+    const std::vector<int> cores = os::CoresFromNext();
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            workers_.emplace_back([this, core = cores.empty() ? -1 : cores[i % cores.size()]] {
+                if (core >= 0)
+                    os::KeepOnCore(core);
+                Work();
+            });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the pool works with those it has.
+    }
+}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    workers_.clear();  // joins
+}
+
+void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t)>& task)
+{
+    if (workers_.empty()) {
+        for (std::size_t i = 0; i < count; ++i)
+            task(i);
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        task_ = &task;
+        next_ = 0;
+        count_ = count;
+    }
+    wake_.notify_all();
+}
+
+void WorkerPool::Wait()
+{
+    std::unique_lock lock(mutex_);
+    // The tasks no worker has taken yet run here rather than beside a
+    // waiting caller: a worker the system has set aside for a while (the
+    // caller's own thread shares the cores) then delays the batch less.
+    while (next_ < count_) {
+        const std::size_t index = next_++;
+        ++running_;
+        lock.unlock();
+        (*task_)(index);
+        lock.lock();
+        --running_;
+    }
+    if (!Done()) {
+        lock.unlock();
+        SpinUntil([this] { return Done(); });
+        lock.lock();
+    }
+    done_.wait(lock, [this] { return Done(); });
+}
+
+void WorkerPool::Work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!Startable()) {
+            lock.unlock();
+            SpinUntil([this] { return Startable(); });
+            lock.lock();
+        }
+        wake_.wait(lock, [this] { return Startable(); });
+        if (stopping_)
+            return;
+        const std::size_t index = next_++;
+        const auto* task = task_;
+        ++running_;
+        lock.unlock();
+        (*task)(index);
+        lock.lock();
+        if (--running_ == 0 && next_ == count_)
+            done_.notify_one();
+    }
+}
+
+}  // namespace vpg

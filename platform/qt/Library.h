@@ -3,9 +3,9 @@
 
 #include "WinTypes.h"
 
-// A bare file name is looked for first in the executable's own folder (when
-// the system can say which it is), then through the dynamic loader's
-// ordinary search; never in the working folder.
+// A bare file name is loaded from the executable's own folder only (when the
+// system can say which it is): never through LD_LIBRARY_PATH or the system's
+// folders, never from the working folder.
 // A name with a '/' is loaded from exactly there. The result is never freed.
 HMODULE LoadLibraryA(const char* fileName);
 

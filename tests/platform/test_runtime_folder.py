@@ -1,7 +1,7 @@
-"""The runtime comes from the program's own folder or the dynamic loader's
-search, never from the working folder: also when the program cannot find
-its own file (/proc hidden, a chroot without /proc, a folder longer than
-the system can name).
+"""The runtime comes from the program's own folder only, never from the
+working folder: whatever LD_LIBRARY_PATH holds, and also when the program
+cannot find its own file (/proc hidden, a chroot without /proc, a folder
+longer than the system can name).
 
 Usage: test_runtime_folder.py RUNTIME_PROBE PLANTED_RUNTIME
 
@@ -46,8 +46,10 @@ class RuntimeFolderTest(unittest.TestCase):
         self.program = os.path.join(self.program_folder, "RuntimeProbe")
         shutil.copy(PROBE, self.program)
 
-    def probe(self, command, cwd, pass_fds=()):
+    def probe(self, command, cwd, pass_fds=(), library_path=None):
         env = {k: v for k, v in os.environ.items() if k != "LD_LIBRARY_PATH"}
+        if library_path is not None:
+            env["LD_LIBRARY_PATH"] = library_path
         result = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=60,
                                 pass_fds=pass_fds)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -63,6 +65,25 @@ class RuntimeFolderTest(unittest.TestCase):
         output = self.probe([self.program], self.work)
         self.assertEqual(output, f"program folder: {self.program_folder}\nKxRun.dll: loaded\n")
         self.assertTrue(os.path.exists(os.path.join(self.work, "MARK")))
+
+    def test_no_search_path_leads_to_the_working_folder(self):
+        # The dynamic loader reads an empty entry, or ".", as the working
+        # folder; nothing is beside the program here.
+        for library_path in ("/usr/lib:", ":/usr/lib", "/usr/lib::/lib", ".", "", "../work", "./"):
+            with self.subTest(LD_LIBRARY_PATH=library_path):
+                output = self.probe([self.program], self.work, library_path=library_path)
+                self.assertEqual(output, f"program folder: {self.program_folder}\nKxRun.dll: not loaded\n")
+                self.assertFalse(os.path.exists(os.path.join(self.work, "MARK")))
+
+    def test_a_library_on_the_search_path_is_not_loaded(self):
+        # Only the program's folder counts, as on Windows: not even an
+        # absolute folder of LD_LIBRARY_PATH.
+        elsewhere = os.path.join(self.folder, "elsewhere")
+        os.mkdir(elsewhere)
+        shutil.copy(PLANTED, os.path.join(elsewhere, "KxRun.dll"))
+        output = self.probe([self.program], self.work, library_path=elsewhere)
+        self.assertEqual(output, f"program folder: {self.program_folder}\nKxRun.dll: not loaded\n")
+        self.assertFalse(os.path.exists(os.path.join(self.work, "MARK")))
 
     @unittest.skipUnless(namespaces_available(), "no user and mount namespaces here")
     def test_with_proc_hidden(self):

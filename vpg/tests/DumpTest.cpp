@@ -2,7 +2,9 @@
 // or refused dump is a failed Start, and harms no file at the dump's name.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <csignal>
 #endif
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -56,6 +59,31 @@ Started StartWithDump(const std::string& input, const std::string& dump)
     device.Init(settings);
     const std::int32_t code = device.Start(input.c_str(), kKindKxv, nullptr);
     return {code, device.Running(), device.DumpFailure()};
+}
+
+// Starts `input` on a device set up from the environment `variables`.
+Started StartFromEnvironment(const std::map<std::string, std::string>& variables,
+                             const std::string& input)
+{
+    const SettingsOrError read = ReadSettings([&variables](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    });
+    if (!read.settings)
+        return {-1, false, read.error};
+    VirtualDevice device;
+    device.Init(*read.settings);
+    const std::int32_t code = device.Start(input.c_str(), kKindKxv, nullptr);
+    return {code, device.Running(), device.DumpFailure()};
+}
+
+// Every path under `folder`, symlinks not followed.
+std::set<std::string> Tree(const fs::path& folder)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        paths.insert(entry.path().string());
+    return paths;
 }
 
 struct RefusalCase {
@@ -119,6 +147,12 @@ const RefusalCase kRefusals[] = {
          return dir.File("out.vcd");
      },
      "it is the waveform file being started", kSymlinksLinuxOnly},
+    {"ASymlinkToADevice",
+     [](const test::ScratchDir& dir) {
+         fs::create_symlink("/dev/null", dir.File("out.vcd"));
+         return dir.File("out.vcd");
+     },
+     "it is a symbolic link to a device", kSymlinksLinuxOnly},
 };
 
 class DumpRefusalTest : public testing::TestWithParam<RefusalCase> {};
@@ -260,7 +294,7 @@ TEST(DumpTest, ADefaultDumpWhoseFolderCannotBeMadeFailsTheStart)
     test::WriteText(state, "");
     DeviceSettings settings;
     settings.outputPath = state + "/qiro/output.vcd";
-    settings.outputIsDefault = true;
+    settings.outputFolders = {state, state + "/qiro"};
     VirtualDevice device;
     device.Init(settings);
     EXPECT_EQ(device.Start(input.c_str(), kKindKxv, nullptr), kDumpFailed);
@@ -268,6 +302,195 @@ TEST(DumpTest, ADefaultDumpWhoseFolderCannotBeMadeFailsTheStart)
     EXPECT_EQ(device.DumpFailure(),
               "the default dump (KXVPG_OUTPUT unset): cannot make the folder \"" + state +
                   "/qiro\": Not a directory");
+}
+
+// A home that exists gets its state folders, for its owner alone; one that
+// does not exist gets none, and $XDG_STATE_HOME is made, but not the
+// folders above it.
+TEST(DumpTest, TheDefaultDumpMakesOnlyTheStateFoldersOfAHomeThatExists)
+{
+    VPG_LINUX_ONLY("the state folder of the XDG base directories");
+    test::ScratchDir dir;
+    const std::string input = dir.File("in.kxv");
+    test::WriteText(input, CounterKxv(4));
+    fs::create_directory(dir.File("home"));
+
+    Started started = StartFromEnvironment({{"HOME", dir.File("home")}}, input);
+    EXPECT_EQ(started.code, kStarted) << started.failure;
+    for (const char* folder : {"home/.local", "home/.local/state", "home/.local/state/qiro"})
+        EXPECT_EQ(fs::status(dir.File(folder)).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    EXPECT_TRUE(fs::is_regular_file(dir.File("home/.local/state/qiro/output.vcd")));
+
+    started = StartFromEnvironment({{"HOME", dir.File("none/sub")}}, input);
+    EXPECT_EQ(started.code, kStarted) << started.failure;
+
+    const std::string state = dir.File("none/state");
+    started = StartFromEnvironment({{"XDG_STATE_HOME", state}, {"HOME", dir.File("home")}}, input);
+    EXPECT_EQ(started.code, kDumpFailed);
+    EXPECT_EQ(started.failure, "the default dump (KXVPG_OUTPUT unset): cannot make the folder \"" +
+                                   state + "\": No such file or directory");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"home", "in.kxv"}));
+}
+
+// The folder of the default dump that another user could read or plant
+// files in, as ssh treats ~/.ssh.
+struct ForeignFolderCase {
+    const char* name;
+    // Puts "qiro" into the state folder `state`.
+    void (*prepare)(const std::string& state);
+    const char* reason;
+    bool asRoot = false;  // the case needs the right to give a folder away
+};
+
+const ForeignFolderCase kForeignFolders[] = {
+    {"WritableByOthers",
+     [](const std::string& state) {
+         fs::create_directory(state + "/qiro");
+         fs::permissions(state + "/qiro", fs::perms::all);
+     },
+     "others than its owner may write to it (mode 0777)"},
+    {"WritableByItsGroup",
+     [](const std::string& state) {
+         fs::create_directory(state + "/qiro");
+         fs::permissions(state + "/qiro", fs::perms::owner_all | fs::perms::group_all);
+     },
+     "others than its owner may write to it (mode 0770)"},
+    {"ASymlinkToAnotherFolder",
+     [](const std::string& state) {
+         fs::create_directory(state + "/elsewhere");
+         fs::permissions(state + "/elsewhere", fs::perms::owner_all);
+         fs::create_symlink("elsewhere", state + "/qiro");
+     },
+     "it is a symbolic link"},
+    {"AFile", [](const std::string& state) { test::WriteText(state + "/qiro", ""); },
+     "it is not a folder"},
+#if !defined(_WIN32)
+    {"AnotherUsers",
+     [](const std::string& state) {
+         fs::create_directory(state + "/qiro");
+         fs::permissions(state + "/qiro", fs::perms::owner_all);
+         EXPECT_EQ(chown((state + "/qiro").c_str(), 65534, 65534), 0);
+     },
+     "it belongs to another user (uid 65534)", true},
+#endif
+};
+
+class ForeignFolderTest : public testing::TestWithParam<ForeignFolderCase> {};
+
+TEST_P(ForeignFolderTest, TheDefaultDumpIsNotWrittenThere)
+{
+    VPG_LINUX_ONLY("the owner and mode of a folder are POSIX's");
+#if !defined(_WIN32)
+    if (GetParam().asRoot && geteuid() != 0)
+        GTEST_SKIP() << "only root may give a folder to another user";
+#endif
+    test::ScratchDir dir;
+    const std::string input = dir.File("in.kxv");
+    const std::string state = dir.File("state");
+    test::WriteText(input, CounterKxv(4));
+    fs::create_directory(state);
+    GetParam().prepare(state);
+    const std::set<std::string> before = Tree(state);
+
+    const Started started = StartFromEnvironment({{"XDG_STATE_HOME", state}}, input);
+    EXPECT_EQ(started.code, kDumpFailed);
+    EXPECT_FALSE(started.running);
+    EXPECT_EQ(started.failure, "the default dump (KXVPG_OUTPUT unset): cannot use the folder \"" +
+                                   state + "/qiro\": " + GetParam().reason);
+    EXPECT_EQ(Tree(state), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ForeignFolderTest, testing::ValuesIn(kForeignFolders),
+                         CaseName());
+
+// The user's own folder holds no one else's links: one at the dump's name is
+// the user's, replaced like an earlier dump, whatever it names.
+TEST(DumpTest, InItsOwnFolderTheDefaultDumpReplacesALinkAtItsName)
+{
+    VPG_LINUX_ONLY(kSymlinksLinuxOnly);
+    for (const char* target : {"/dev/null", "../other.txt"}) {
+        test::ScratchDir dir;
+        const std::string input = dir.File("in.kxv");
+        const std::string state = dir.File("state");
+        test::WriteText(input, CounterKxv(4));
+        fs::create_directories(state + "/qiro");
+        fs::permissions(state + "/qiro", fs::perms::owner_all);
+        test::WriteText(state + "/other.txt", "someone else's file\n");
+        fs::create_symlink(target, state + "/qiro/output.vcd");
+
+        const Started started = StartFromEnvironment({{"XDG_STATE_HOME", state}}, input);
+        EXPECT_EQ(started.code, kStarted) << target << ": " << started.failure;
+        EXPECT_FALSE(fs::is_symlink(state + "/qiro/output.vcd")) << target;
+        EXPECT_EQ(test::ReadText(state + "/qiro/output.vcd").rfind("$date ", 0), 0u) << target;
+        EXPECT_EQ(test::ReadText(state + "/other.txt"), "someone else's file\n");
+    }
+}
+
+int ThisProcess()
+{
+#if defined(_WIN32)
+    return _getpid();
+#else
+    return getpid();
+#endif
+}
+
+// A dump killed while it wrote leaves its temporary file, named after its
+// process; the next dump into the folder removes it once that process has
+// ended, and leaves the files of dumps still being written.
+TEST(DumpTest, RemovesWhatKilledDumpsLeftInItsFolder)
+{
+    test::ScratchDir dir;
+    const std::string input = dir.File("in.kxv");
+    test::WriteText(input, CounterKxv(4));
+    // No system gives a process this number.
+    const std::string killed = ".kxvpg-2147483644-0.tmp";
+    const std::string running = ".kxvpg-" + std::to_string(ThisProcess()) + "-4000000000.tmp";
+    const std::string notADumps = ".kxvpg-2147483644-x.tmp";
+    for (const std::string& name : {killed, running, notADumps})
+        test::WriteText(dir.File(name), "part of a dump");
+
+    const Started started = StartWithDump(input, dir.File("out.vcd"));
+    EXPECT_EQ(started.code, kStarted) << started.failure;
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", "out.vcd", running, notADumps}));
+}
+
+// The temporary name fits wherever the dump's own name does.
+TEST(DumpTest, TakesADumpNameAsLongAsTheSystemDoes)
+{
+    VPG_LINUX_ONLY("the longest name, 255 bytes, is Linux's");
+    for (const std::size_t length : {244u, 255u}) {
+        test::ScratchDir dir;
+        const std::string input = dir.File("in.kxv");
+        test::WriteText(input, CounterKxv(4));
+        const std::string name = std::string(length - 4, 'd') + ".vcd";
+
+        const Started started = StartWithDump(input, dir.File(name));
+        EXPECT_EQ(started.code, kStarted) << length << ": " << started.failure;
+        EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", name}));
+    }
+}
+
+TEST(DumpTest, ADumpThatReplacesAFileKeepsItsPermissionBits)
+{
+    VPG_LINUX_ONLY("permission bits are POSIX's");
+    using fs::perms;
+    for (const perms mode : {perms::owner_read | perms::owner_write,
+                             perms::owner_read | perms::group_read | perms::others_read,
+                             perms::owner_all | perms::group_read}) {
+        test::ScratchDir dir;
+        const std::string input = dir.File("in.kxv");
+        const std::string dump = dir.File("out.vcd");
+        test::WriteText(input, CounterKxv(4));
+        test::WriteText(dump, "an earlier dump\n");
+        fs::permissions(dump, mode);
+
+        const Started started = StartWithDump(input, dump);
+        EXPECT_EQ(started.code, kStarted) << started.failure;
+        EXPECT_EQ(fs::status(dump).permissions(), mode);
+        EXPECT_EQ(test::ReadText(dump).rfind("$date ", 0), 0u);
+    }
 }
 
 }  // namespace

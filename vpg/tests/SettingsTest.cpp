@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "device/Settings.h"
 #include "TableCases.h"
@@ -62,28 +63,43 @@ TEST(SettingsTest, ReadsEverySetting)
     EXPECT_EQ(s.outputPath, "/tmp/out.vcd");
 }
 
+// "~" in a case stands for a home folder that exists, the test's own.
 struct DumpPathCase {
     const char* name;
     std::map<std::string, std::string> environment;
     const char* path;  // where the dump goes; empty: nowhere
-    bool isDefault;
+    // The default dump's folders, made when missing; empty for KXVPG_OUTPUT's.
+    std::vector<std::string> folders;
 };
 
 const DumpPathCase kDumpPaths[] = {
-    {"StateFolder", {{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/qiro/output.vcd", true},
-    {"HomeWithoutStateFolder", {{"HOME", "/h"}}, "/h/.local/state/qiro/output.vcd", true},
+    {"StateFolder",
+     {{"XDG_STATE_HOME", "/s"}, {"HOME", "~"}},
+     "/s/qiro/output.vcd",
+     {"/s", "/s/qiro"}},
+    {"HomeWithoutStateFolder",
+     {{"HOME", "~"}},
+     "~/.local/state/qiro/output.vcd",
+     {"~/.local", "~/.local/state", "~/.local/state/qiro"}},
     {"EmptyStateFolder",
-     {{"XDG_STATE_HOME", ""}, {"HOME", "/h"}},
-     "/h/.local/state/qiro/output.vcd",
-     true},
+     {{"XDG_STATE_HOME", ""}, {"HOME", "~"}},
+     "~/.local/state/qiro/output.vcd",
+     {"~/.local", "~/.local/state", "~/.local/state/qiro"}},
     {"RelativeStateFolder",
-     {{"XDG_STATE_HOME", "state"}, {"HOME", "/h"}},
-     "/h/.local/state/qiro/output.vcd",
-     true},
-    {"NoHome", {}, "", false},
-    {"RelativeHome", {{"HOME", "h"}}, "", false},
-    {"OutputNamed", {{"KXVPG_OUTPUT", "run.vcd"}, {"HOME", "/h"}}, "run.vcd", false},
-    {"OutputOff", {{"KXVPG_OUTPUT", ""}, {"HOME", "/h"}}, "", false},
+     {{"XDG_STATE_HOME", "state"}, {"HOME", "~"}},
+     "~/.local/state/qiro/output.vcd",
+     {"~/.local", "~/.local/state", "~/.local/state/qiro"}},
+    {"HomeWithATrailingSlash",
+     {{"HOME", "~/"}},
+     "~/.local/state/qiro/output.vcd",
+     {"~/.local", "~/.local/state", "~/.local/state/qiro"}},
+    {"NoHome", {}, "", {}},
+    {"RelativeHome", {{"HOME", "h"}}, "", {}},
+    {"MissingHome", {{"HOME", "~/none/sub"}}, "", {}},
+    {"HomeIsAFile", {{"HOME", "~/file"}}, "", {}},
+    {"RootAsHome", {{"HOME", "/"}}, "", {}},
+    {"OutputNamed", {{"KXVPG_OUTPUT", "run.vcd"}, {"HOME", "~"}}, "run.vcd", {}},
+    {"OutputOff", {{"KXVPG_OUTPUT", ""}, {"HOME", "~"}}, "", {}},
 };
 
 class DumpPathTest : public testing::TestWithParam<DumpPathCase> {};
@@ -91,10 +107,24 @@ class DumpPathTest : public testing::TestWithParam<DumpPathCase> {};
 TEST_P(DumpPathTest, FollowsKxvpgOutputOrTheUsersStateFolder)
 {
     VPG_LINUX_ONLY("the state folder of the XDG base directories");
-    const SettingsOrError read = ReadFrom(GetParam().environment);
+    const test::ScratchDir home;
+    test::WriteText(home.File("file"), "");
+    const auto atHome = [&home](std::string text) {
+        if (text.starts_with("~"))
+            text.replace(0, 1, home.Path().string());
+        return text;
+    };
+    std::map<std::string, std::string> environment;
+    for (const auto& [name, value] : GetParam().environment)
+        environment[name] = atHome(value);
+    std::vector<std::string> folders;
+    for (const std::string& folder : GetParam().folders)
+        folders.push_back(atHome(folder));
+
+    const SettingsOrError read = ReadFrom(environment);
     ASSERT_TRUE(read.settings) << read.error;
-    EXPECT_EQ(read.settings->outputPath, GetParam().path);
-    EXPECT_EQ(read.settings->outputIsDefault, GetParam().isDefault);
+    EXPECT_EQ(read.settings->outputPath, atHome(GetParam().path));
+    EXPECT_EQ(read.settings->outputFolders, folders);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DumpPathTest, testing::ValuesIn(kDumpPaths), CaseName());

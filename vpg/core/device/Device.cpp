@@ -100,18 +100,25 @@ bool VirtualDevice::Dump(const LoadOutcome& loaded, const StartParams* params)
     // What the device drives is what the dump shows: a dump that cannot be
     // written is a failed Start, not a silent gap.
     const std::string& path = settings_->outputPath;
+    const std::vector<std::string>& folders = settings_->outputFolders;
+    const bool isDefault = !folders.empty();
     const std::string setting =
-        settings_->outputIsDefault ? "the default dump (KXVPG_OUTPUT unset)" : "KXVPG_OUTPUT";
-    // The default dump's folder is the device's own, made on first use.
-    if (settings_->outputIsDefault) {
-        const std::string folder = path.substr(0, path.rfind('/'));
+        isDefault ? "the default dump (KXVPG_OUTPUT unset)" : "KXVPG_OUTPUT";
+    // The default dump's folder is the device's own, made on first use, and
+    // written into only while no one else may plant or read files there.
+    if (isDefault) {
         std::string error;
-        if (!os::MakeFolders(folder, error)) {
-            dumpFailure_ = setting + ": cannot make the folder \"" + folder + "\": " + error;
+        for (const std::string& folder : folders)
+            if (!os::MakeFolder(folder, error)) {
+                dumpFailure_ = setting + ": cannot make the folder \"" + folder + "\": " + error;
+                return false;
+            }
+        if (!os::IsOwnFolder(folders.back(), error)) {
+            dumpFailure_ = setting + ": cannot use the folder \"" + folders.back() + "\": " + error;
             return false;
         }
     }
-    DumpFile file(path, loaded.file);
+    DumpFile file(path, loaded.file, isDefault);
     if (file.Ok())
         WriteVcd(file, pattern_, header);
     if (file.Commit())

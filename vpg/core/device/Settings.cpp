@@ -52,14 +52,17 @@ const NumberSetting kNumberSettings[] = {
      [](DeviceSettings& s, std::int64_t v) { s.forcedResult = static_cast<std::int32_t>(v); }},
 };
 
-// The dump's path when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder
-// of the user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when
-// that is unset; %LOCALAPPDATA%\qiro on Windows); empty when the environment
-// does not say where the user's files are.
-std::string DefaultDumpPath(const Lookup& lookup)
+// The dump when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder of the
+// user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when that
+// is unset; %LOCALAPPDATA%\qiro on Windows), with the folders to make; none
+// when the environment does not say where the user's files are.
+void SetDefaultDump(const Lookup& lookup, DeviceSettings& settings)
 {
-    const std::string state = os::UserStateFolder(lookup);
-    return state.empty() ? "" : state + "/qiro/output.vcd";
+    settings.outputFolders = os::UserStateFolders(lookup);
+    if (settings.outputFolders.empty())
+        return;
+    settings.outputFolders.push_back(settings.outputFolders.back() + "/qiro");
+    settings.outputPath = settings.outputFolders.back() + "/output.vcd";
 }
 
 }  // namespace
@@ -88,8 +91,7 @@ SettingsOrError ReadSettings(const Lookup& lookup)
     if (const char* output = lookup("KXVPG_OUTPUT")) {
         settings.outputPath = output;  // empty: no dump
     } else {
-        settings.outputPath = DefaultDumpPath(lookup);
-        settings.outputIsDefault = !settings.outputPath.empty();
+        SetDefaultDump(lookup, settings);
     }
     return {settings, {}};
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vpg {
 
@@ -25,9 +26,10 @@ struct DeviceSettings {
     std::optional<std::int32_t> forcedResult;
     // Where each Start's dump goes; empty: no dump.
     std::string outputPath;
-    // The path is the default one, not KXVPG_OUTPUT's: its folder is made
-    // when it is missing.
-    bool outputIsDefault = false;
+    // For the default dump, not KXVPG_OUTPUT's: its folders, outermost
+    // first, made when they are missing; the last, the dump's own, is used
+    // only while it is the user's alone.
+    std::vector<std::string> outputFolders;
 };
 
 // The value of an environment variable, or nullptr when it is not set.

@@ -7,10 +7,14 @@ namespace vpg {
 namespace {
 
 // Why the dump may not go to what `target` describes; empty when it may.
-std::string Refusal(const os::PathInfo& target, const os::FileId& input)
+std::string Refusal(const os::PathInfo& target, const os::FileId& input, bool inOwnFolder)
 {
     if (!target.error.empty())
         return target.error;
+    // No one else may have planted a link in the user's own folder: the
+    // user's own link there is replaced like any earlier dump.
+    if (target.link && inOwnFolder)
+        return "";
     switch (target.kind) {
     case os::FileKind::Directory:
         return "it is a directory";
@@ -18,8 +22,9 @@ std::string Refusal(const os::PathInfo& target, const os::FileId& input)
         return "it is not a regular file but a FIFO, socket or block device";
     case os::FileKind::Regular:
         return target.id == input ? "it is the waveform file being started" : "";
-    case os::FileKind::Missing:
     case os::FileKind::CharacterDevice:
+        return target.link ? "it is a symbolic link to a device" : "";
+    case os::FileKind::Missing:
         return "";
     }
     return "";
@@ -27,16 +32,19 @@ std::string Refusal(const os::PathInfo& target, const os::FileId& input)
 
 }  // namespace
 
-DumpFile::DumpFile(const std::string& path, const os::FileId& input) : path_(path)
+DumpFile::DumpFile(const std::string& path, const os::FileId& input, bool inOwnFolder) : path_(path)
 {
     const os::PathInfo target = os::Inspect(path);
-    error_ = Refusal(target, input);
+    error_ = Refusal(target, input, inOwnFolder);
     if (!Ok())
         return;
     std::string error;
-    file_ = target.kind == os::FileKind::CharacterDevice
-                ? os::WriteFile::OpenDevice(path, error)
-                : os::WriteFile::CreateBeside(path, temporaryPath_, error);
+    if (target.kind == os::FileKind::CharacterDevice && !target.link) {
+        file_ = os::WriteFile::OpenDevice(path, error);
+    } else {
+        os::RemoveAbandonedTemporaries(path);
+        file_ = os::WriteFile::CreateBeside(path, temporaryPath_, error);
+    }
     if (!file_) {
         temporaryPath_.clear();
         Fail(error);

@@ -1,10 +1,14 @@
 // The file a dump is written to. It never harms what is at the dump's name
 // until the dump is complete: the bytes go to a new file beside it, which
 // takes the name only at Commit, so a failed dump leaves the earlier one,
-// a symlink at the name is replaced rather than followed, and a library
-// mapped from that name keeps its pages. A character device (/dev/null) is
-// written directly; anything else that is not a regular file is refused,
-// and so is the waveform file being started, however the path spells it.
+// a file replaced keeps its permission bits, and a library mapped from that
+// name keeps its pages. A symlink at the name is never written through: it
+// is replaced, but one that names a device is refused, except in the
+// user's own folder for the default dump, where any link is replaced. A
+// character device named directly (/dev/null) is written directly; anything
+// else that is not a regular file is refused, and so is the waveform file
+// being started, however the path spells it. Before it writes, a dump
+// removes the temporary files killed dumps left in its folder.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +20,10 @@ namespace vpg {
 
 class DumpFile {
 public:
-    // Opens the dump at `path`, refusing the file `input`; when it fails,
-    // the result is closed and Error() says why.
-    DumpFile(const std::string& path, const os::FileId& input);
+    // Opens the dump at `path`, refusing the file `input`; `inOwnFolder`:
+    // the path is in the user's own folder of the default dump. When it
+    // fails, the result is closed and Error() says why.
+    DumpFile(const std::string& path, const os::FileId& input, bool inOwnFolder);
     // Removes what was written when the dump was not committed.
     ~DumpFile();
     DumpFile(const DumpFile&) = delete;

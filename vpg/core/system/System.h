@@ -1,7 +1,8 @@
 // The virtual device's calls into the operating system: reading the
 // waveform file, writing the dump beside its final name and renaming it
-// into place, making the default dump's folder, telling which file a path
-// names, the user's folder for state files, the host's memory, the
+// into place, removing what killed dumps left, making the default dump's
+// folder and telling whether it is the user's own, telling which file a
+// path names, the user's folder for state files, the host's memory, the
 // pattern's memory and the cores to work on. System_posix.cpp is the POSIX side,
 // System_win32.cpp the Windows one (paths with drive letters, either slash,
 // spaces); every failure comes back as the system's own reason, in words.
@@ -31,11 +32,12 @@ enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
 struct PathInfo {
     FileKind kind = FileKind::Missing;
     FileId id;          // Regular and CharacterDevice
+    bool link = false;  // the path is a symbolic link; kind and id are what it names
     std::string error;  // why the path could not be looked at; kind is then Missing
 };
 
-// What `path` names, following symlinks. A path that names nothing is
-// Missing with no error.
+// What `path` names, through a symlink. A path that names nothing, or a
+// symlink that leads nowhere, is Missing with no error.
 PathInfo Inspect(const std::string& path);
 
 // A file opened for reading, never blocking on a FIFO or device.
@@ -72,11 +74,14 @@ public:
     WriteFile& operator=(WriteFile&& other) noexcept;
     ~WriteFile();
 
-    // A new regular file in the folder of `path`, under a name nothing else
-    // uses, which `temporaryPath` receives.
+    // A new regular file in the folder of `path`, under a temporary name
+    // (system/TemporaryName.h) nothing else uses, which `temporaryPath`
+    // receives; it has the permission bits of the regular file at `path`,
+    // when there is one, so that a dump replacing it keeps them.
     static WriteFile CreateBeside(const std::string& path, std::string& temporaryPath,
                                   std::string& error);
-    // An existing character device, opened without waiting for it.
+    // An existing character device, opened without waiting for it; a
+    // symlink at `path` is not followed.
     static WriteFile OpenDevice(const std::string& path, std::string& error);
 
     explicit operator bool() const { return handle_ != kNoHandle; }
@@ -93,14 +98,24 @@ private:
 // Puts the file `from` in the place of `to`, replacing whatever was there
 // (a symlink itself, not what it names) in one step.
 bool Rename(const std::string& from, const std::string& to, std::string& error);
-// Makes the folder `path` and the missing folders above it (for their owner
-// only, where the system has modes); true when the folder is there.
-bool MakeFolders(const std::string& path, std::string& error);
+// Removes the temporary files that CreateBeside made in the folder of
+// `path` for processes that no longer run: what dumps that were killed left.
+void RemoveAbandonedTemporaries(const std::string& path);
+// Makes the folder `path`, not those above it (for its owner only, where
+// the system has modes); true when the folder is there.
+bool MakeFolder(const std::string& path, std::string& error);
+// Whether `path` is a folder itself, not a symlink to one, that the user
+// owns and no one else may write to (on Windows: a folder, not a link);
+// otherwise `why` says what it is.
+bool IsOwnFolder(const std::string& path, std::string& why);
 
 // The user's folder for a program's state files, from the environment
-// `lookup` reads: $XDG_STATE_HOME, or $HOME/.local/state when that is unset
-// or relative; %LOCALAPPDATA% on Windows. Empty when none is an absolute path.
-std::string UserStateFolder(const std::function<const char*(const char*)>& lookup);
+// `lookup` reads, with the folders above it that a program may make when
+// they are missing, outermost first: $XDG_STATE_HOME alone, or, when that is
+// unset or relative, $HOME/.local and $HOME/.local/state while HOME is an
+// existing folder other than the root; %LOCALAPPDATA% on Windows. Empty
+// when the environment names no such folder.
+std::vector<std::string> UserStateFolders(const std::function<const char*(const char*)>& lookup);
 void Remove(const std::string& path);
 
 // The cores this process may run on, at least 1: its affinity mask, which

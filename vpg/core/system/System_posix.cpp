@@ -1,16 +1,21 @@
 #include "system/System.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
+
+#include "system/TemporaryName.h"
 
 namespace vpg::os {
 
@@ -44,17 +49,28 @@ void CloseIfOpen(std::intptr_t& handle)
     handle = kNoHandle;
 }
 
+// The folder part of `path`, with its slash; empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 PathInfo Inspect(const std::string& path)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    if (lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return {};
-        return {FileKind::Missing, {}, Reason(errno)};
+        return {FileKind::Missing, {}, false, Reason(errno)};
     }
-    return {KindOf(info), IdOf(info), {}};
+    if (!S_ISLNK(info.st_mode))
+        return {KindOf(info), IdOf(info), false, {}};
+    if (stat(path.c_str(), &info) != 0)
+        return {FileKind::Missing, {}, true, {}};
+    return {KindOf(info), IdOf(info), true, {}};
 }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept
@@ -134,17 +150,20 @@ WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporar
     // A hidden name in the same folder, so that the rename stays on one file
     // system; O_EXCL makes it a file of our own even if the name was planted.
     static std::atomic<unsigned> serial{0};
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = FolderOf(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
-                        std::to_string(serial++) + ".tmp";
+        temporaryPath = folder + TemporaryName(static_cast<std::uint32_t>(getpid()), serial++);
         const int handle =
             open(temporaryPath.c_str(),
                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-        if (handle >= 0)
+        if (handle >= 0) {
+            // The bits its owner gave the file it replaces; the open handle
+            // writes on even when they make it read-only.
+            struct stat replaced {};
+            if (lstat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+                fchmod(handle, replaced.st_mode & 0777);
             return WriteFile(handle);
+        }
         if (errno != EEXIST) {
             error = Reason(errno);
             return {};
@@ -156,7 +175,7 @@ WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporar
 
 WriteFile WriteFile::OpenDevice(const std::string& path, std::string& error)
 {
-    WriteFile file(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    WriteFile file(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
     if (!file) {
         error = Reason(errno);
         return {};
@@ -216,28 +235,66 @@ void Remove(const std::string& path)
     unlink(path.c_str());
 }
 
-bool MakeFolders(const std::string& path, std::string& error)
+void RemoveAbandonedTemporaries(const std::string& path)
 {
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string folder = path.substr(0, end);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = Reason(errno);
-            return false;
-        }
-        if (end == std::string::npos)
-            return true;
+    const std::string folder = FolderOf(path);
+    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = readdir(entries)) {
+        // A process that no longer runs; one of another user's still does
+        // (EPERM), and so does a number since taken by another process.
+        const auto process = TemporaryNameProcess(entry->d_name);
+        if (process && *process <= 0x7fffffff && kill(static_cast<pid_t>(*process), 0) != 0 &&
+            errno == ESRCH)
+            unlinkat(dirfd(entries), entry->d_name, 0);
     }
+    closedir(entries);
 }
 
-std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+bool MakeFolder(const std::string& path, std::string& error)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = Reason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool IsOwnFolder(const std::string& path, std::string& why)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        why = Reason(errno);
+    else if (S_ISLNK(info.st_mode))
+        why = "it is a symbolic link";
+    else if (!S_ISDIR(info.st_mode))
+        why = "it is not a folder";
+    else if (info.st_uid != geteuid())
+        why = "it belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        why = std::string("others than its owner may write to it (mode ") + mode + ")";
+    } else
+        return true;
+    return false;
+}
+
+std::vector<std::string> UserStateFolders(const std::function<const char*(const char*)>& lookup)
 {
     const char* state = lookup("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/')
-        return state;
-    const char* home = lookup("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/state";
-    return {};
+        return {state};
+    const char* variable = lookup("HOME");
+    std::string home = variable != nullptr && variable[0] == '/' ? variable : "";
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    // The root is no one's home: it is what HOME says where an account has none.
+    struct stat info {};
+    if (home.size() <= 1 || stat(home.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    return {home + "/.local", home + "/.local/state"};
 }
 
 unsigned UsableCores()

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "system/System.h"
+#include "system/TemporaryName.h"
 
 namespace vpg::os {
 
@@ -56,6 +57,29 @@ bool IsMissing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH ||
            error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_NAME;
+}
+
+// The folder part of `path`, with its separator; empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    // "C:out.vcd" names a file in drive C's current folder.
+    const std::size_t folderEnd = slash != std::string::npos           ? slash + 1
+                                  : path.size() >= 2 && path[1] == ':' ? 2
+                                                                       : 0;
+    return path.substr(0, folderEnd);
+}
+
+// Whether the process `id` has ended: one that cannot be opened for lack of
+// rights still runs.
+bool HasEnded(DWORD id)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
 }
 
 HANDLE AsHandle(std::intptr_t handle)
@@ -116,11 +140,11 @@ PathInfo Inspect(const std::string& path)
         const DWORD cause = GetLastError();
         if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND)
             return {};
-        return {FileKind::Missing, {}, Reason(cause)};
+        return {FileKind::Missing, {}, false, Reason(cause)};
     }
     const Described what = Describe(file);
     CloseHandle(file);
-    return {what.kind, what.id, {}};
+    return {what.kind, what.id, false, {}};
 }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept
@@ -199,16 +223,9 @@ WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporar
     // A name in the same folder, so that the rename stays on one volume;
     // CREATE_NEW makes it a file of our own even if the name was planted.
     static std::atomic<unsigned> serial{0};
-    const std::size_t slash = path.find_last_of("\\/");
-    // "C:out.vcd" names a file in drive C's current folder.
-    const std::size_t folderEnd = slash != std::string::npos           ? slash + 1
-                                  : path.size() >= 2 && path[1] == ':' ? 2
-                                                                       : 0;
-    const std::string folder = path.substr(0, folderEnd);
-    const std::string name = path.substr(folderEnd);
+    const std::string folder = FolderOf(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                        std::to_string(serial++) + ".tmp";
+        temporaryPath = folder + TemporaryName(GetCurrentProcessId(), serial++);
         const HANDLE file =
             CreateFileA(temporaryPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -279,13 +296,23 @@ void Remove(const std::string& path)
     DeleteFileA(path.c_str());
 }
 
-bool MakeFolders(const std::string& path, std::string& error)
+void RemoveAbandonedTemporaries(const std::string& path)
 {
-    // The folders above it first; a drive ("C:") or a share cannot be made,
-    // so only the last folder's own answer counts.
-    for (std::size_t end = path.find_first_of("\\/", 1); end != std::string::npos;
-         end = path.find_first_of("\\/", end + 1))
-        CreateDirectoryA(path.substr(0, end).c_str(), nullptr);
+    const std::string folder = FolderOf(path);
+    WIN32_FIND_DATAA entry;
+    const HANDLE found = FindFirstFileA((folder + TemporaryNameWildcard()).c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const auto process = TemporaryNameProcess(entry.cFileName);
+        if (process && HasEnded(*process))
+            DeleteFileA((folder + entry.cFileName).c_str());
+    } while (FindNextFileA(found, &entry));
+    FindClose(found);
+}
+
+bool MakeFolder(const std::string& path, std::string& error)
+{
     if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         error = Reason(GetLastError());
         return false;
@@ -293,14 +320,32 @@ bool MakeFolders(const std::string& path, std::string& error)
     return true;
 }
 
-std::string UserStateFolder(const std::function<const char*(const char*)>& lookup)
+bool IsOwnFolder(const std::string& path, std::string& why)
+{
+    // The folder is under the user's profile, which Windows keeps to its
+    // owner by the folders' permissions.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        why = Reason(GetLastError());
+    else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        why = "it is a symbolic link";
+    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        why = "it is not a folder";
+    else
+        return true;
+    return false;
+}
+
+std::vector<std::string> UserStateFolders(const std::function<const char*(const char*)>& lookup)
 {
     const char* local = lookup("LOCALAPPDATA");
     const bool absolute =
         local != nullptr && ((std::isalpha(static_cast<unsigned char>(local[0])) &&
                               local[1] == ':' && (local[2] == '\\' || local[2] == '/')) ||
                              (local[0] == '\\' && local[1] == '\\'));
-    return absolute ? local : "";
+    if (!absolute)
+        return {};
+    return {local};
 }
 
 std::uint64_t PhysicalMemoryBytes()

@@ -12,7 +12,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import urllib.parse
 import xml.etree.ElementTree as ElementTree
 
 BUILD = os.environ["QIRO_BUILD_DIR"]
@@ -178,9 +180,12 @@ class InstalledLayout(unittest.TestCase):
 
 
 class OpenLastOutput(unittest.TestCase):
-    """The desktop entry's action, run from the installed tree with a stand-in
-    for xdg-open, against where the virtual device really writes its dump in
-    the same environment."""
+    """The desktop entry's action, run from the installed tree as GLib runs a
+    desktop entry's command, with a stand-in for xdg-open, against where the
+    virtual device really writes its dump in the same environment. The
+    prefix holds what an Exec line must quote or escape."""
+
+    PREFIX = "qiro action $HOME #"
 
     # The environment of the user's session, beside a home of the test's own.
     CASES = {
@@ -188,6 +193,7 @@ class OpenLastOutput(unittest.TestCase):
         "home only": {},
         "relative state folder": {"XDG_STATE_HOME": "state"},
         "output named": {"KXVPG_OUTPUT": "{home}/runs/last.vcd"},
+        "output named relative, with a dash first": {"KXVPG_OUTPUT": "-last.vcd"},
         "output off": {"KXVPG_OUTPUT": ""},
     }
     DEVICE_START = """
@@ -200,7 +206,7 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
 
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="qiro-action-")
+        cls.prefix = tempfile.mkdtemp(prefix=cls.PREFIX)
         subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix],
                        check=True, stdout=subprocess.DEVNULL)
         [entry] = glob.glob(os.path.join(cls.prefix, "share", "applications", "*.desktop"))
@@ -218,27 +224,83 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
         env.update({name: value.format(home=home) for name, value in self.CASES[case].items()})
         return env
 
+    @staticmethod
+    def stand_in(home, name, script):
+        """A program `name` on the PATH, before the system's."""
+        folder = os.path.join(home, "bin")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), "w") as program:
+            program.write("#!/bin/sh\n" + script)
+        os.chmod(os.path.join(folder, name), 0o755)
+        return folder
+
     def run_action(self, env, home):
-        """Runs the action's command as the desktop would; returns what it
-        asked xdg-open to open."""
-        stand_in = os.path.join(home, "bin")
-        os.makedirs(stand_in, exist_ok=True)
-        with open(os.path.join(stand_in, "xdg-open"), "w") as script:
-            script.write('#!/bin/sh\nprintf "%s\\n" "$@" > "$HOME/opened"\n')
-        os.chmod(os.path.join(stand_in, "xdg-open"), 0o755)
-        command = self.desktop["Desktop Action open-last-output"]["Exec"]
-        subprocess.run([command], env=dict(env, PATH=stand_in + ":" + env["PATH"]), check=True, cwd=home)
-        with open(os.path.join(home, "opened")) as opened:
-            return opened.read().splitlines()
+        """Runs the action's command as the desktop would: GLib reads the
+        Exec line, here through gio launch of an entry with that command.
+        Returns what it asked xdg-open to open, where a name with a dash
+        first would have been an option of xdg-open's."""
+        stand_in = self.stand_in(home, "xdg-open", 'case $1 in -*) echo "option: $1" ;; *) printf "%s\\n" "$@" ;; esac'
+                                 ' > "$HOME/opening" && mv "$HOME/opening" "$HOME/opened"\n')
+        entry = os.path.join(home, "action.desktop")
+        with open(entry, "w", encoding="utf-8") as desktop:
+            desktop.write("[Desktop Entry]\nType=Application\nName=action\nExec="
+                          + self.desktop["Desktop Action open-last-output"]["Exec"] + "\n")
+        opened = os.path.join(home, "opened")
+        subprocess.run(["gio", "launch", entry], env=dict(env, PATH=stand_in + ":" + env["PATH"]), check=True,
+                       cwd=home, timeout=60)
+        deadline = time.monotonic() + 60
+        while not os.path.exists(opened) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        with open(opened) as what:
+            lines = what.read().splitlines()
+        os.remove(opened)
+        return lines
 
     def test_the_entry_offers_the_action(self):
         self.assertEqual(self.desktop["Desktop Entry"]["Actions"], "open-last-output;")
         action = self.desktop["Desktop Action open-last-output"]
         self.assertEqual(action["Name"], "Open the Last Output")
-        self.assertEqual(action["Exec"], os.path.join(self.prefix, "lib", "qiro", "open-last-output"))
+        # Quoted for the space and '#', '$' escaped in the quotes and that
+        # backslash once more, as the Desktop Entry Specification says.
+        opener = os.path.join(self.prefix, "lib", "qiro", "open-last-output")
+        self.assertEqual(action["Exec"], '"' + opener.replace("$", "\\\\$") + '"')
+
+    def test_a_percent_sign_in_the_prefix_is_doubled(self):
+        # GLib looks for the command before it reads "%%" as '%', so this
+        # one is only read, not run.
+        prefix = tempfile.mkdtemp(prefix="qiro 100% ")
+        self.addCleanup(shutil.rmtree, prefix)
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        [entry] = glob.glob(os.path.join(prefix, "share", "applications", "*.desktop"))
+        validation = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        self.assertEqual((validation.returncode, validation.stdout), (0, ""))
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(entry, encoding="utf-8")
+        opener = os.path.join(prefix, "lib", "qiro", "open-last-output")
+        self.assertEqual(desktop["Desktop Action open-last-output"]["Exec"], '"' + opener.replace("%", "%%") + '"')
+
+    def test_without_xdg_open_it_says_why_on_screen(self):
+        home = tempfile.mkdtemp(prefix="qiro-home-")
+        self.addCleanup(shutil.rmtree, home)
+        # A PATH of the tools the opener uses and a stand-in for the desktop's
+        # notifications, without xdg-open.
+        folder = self.stand_in(home, "notify-send", 'printf "%s\\n" "$@" > "$HOME/notified"\n')
+        for tool in ("sh", "dirname", "readlink", "od", "tr"):
+            os.symlink(shutil.which(tool), os.path.join(folder, tool))
+        opener = os.path.join(self.prefix, "lib", "qiro", "open-last-output")
+        result = subprocess.run([opener], env={"PATH": folder, "HOME": home}, cwd=home,
+                                capture_output=True, text=True, timeout=60)
+        no_output = "file://" + urllib.parse.quote(os.path.join(self.prefix, "lib", "qiro", "QIRO.html")) + "#no-output"
+        why = ("xdg-open, which hands files to the desktop's programs, is not installed (package xdg-utils):"
+               " cannot open " + no_output)
+        self.assertEqual((result.returncode, result.stderr), (1, "open-last-output: " + why + "\n"))
+        with open(os.path.join(home, "notified")) as notified:
+            self.assertEqual(notified.read().splitlines(), ["--app-name=QIRO", "Open the Last Output", why])
 
     def test_opens_the_dump_the_device_wrote_or_the_help_on_where_it_goes(self):
-        no_output = "file://" + os.path.join(self.prefix, "lib", "qiro", "QIRO.html") + "#no-output"
+        # The page's address, its path percent-encoded.
+        no_output = "file://" + urllib.parse.quote(os.path.join(self.prefix, "lib", "qiro", "QIRO.html")) + "#no-output"
         with open(os.path.join(self.prefix, "lib", "qiro", "QIRO.html"), encoding="utf-8") as page:
             self.assertTrue('id="no-output"' in page.read(), "the help page has no section no-output")
         example = os.path.join(self.prefix, "share", "doc", "qiro", "examples", "counter.kxv")
@@ -261,7 +323,7 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
                     self.assertEqual((dumps, opened), ([], [no_output]))
                 else:
                     self.assertEqual(len(dumps), 1, dumps)
-                    self.assertEqual(opened, dumps)
+                    self.assertEqual([os.path.normpath(os.path.join(home, path)) for path in opened], dumps)
 
 
 class FileTypes(unittest.TestCase):

@@ -298,6 +298,27 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
         with open(os.path.join(home, "notified")) as notified:
             self.assertEqual(notified.read().splitlines(), ["--app-name=QIRO", "Open the Last Output", why])
 
+    def test_a_file_in_a_folder_of_others_is_not_opened(self):
+        # Where the device writes no dump: a folder others may write to or
+        # that is a link. What is there was planted.
+        no_output = "file://" + urllib.parse.quote(os.path.join(self.prefix, "lib", "qiro", "QIRO.html")) + "#no-output"
+        for folder in ("writable by others", "a link"):
+            with self.subTest(folder=folder):
+                home = tempfile.mkdtemp(prefix="qiro-home-")
+                self.addCleanup(shutil.rmtree, home)
+                planted = os.path.join(home, "elsewhere")
+                os.mkdir(planted, 0o700)
+                with open(os.path.join(planted, "output.vcd"), "w") as dump:
+                    dump.write("$comment planted $end\n")
+                state = os.path.join(home, ".local", "state")
+                os.makedirs(state)
+                if folder == "a link":
+                    os.symlink(planted, os.path.join(state, "qiro"))
+                else:
+                    os.rename(planted, os.path.join(state, "qiro"))
+                    os.chmod(os.path.join(state, "qiro"), 0o777)
+                self.assertEqual(self.run_action(self.session("home only", home), home), [no_output])
+
     def test_opens_the_dump_the_device_wrote_or_the_help_on_where_it_goes(self):
         # The page's address, its path percent-encoded.
         no_output = "file://" + urllib.parse.quote(os.path.join(self.prefix, "lib", "qiro", "QIRO.html")) + "#no-output"

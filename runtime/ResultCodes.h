@@ -1,7 +1,9 @@
 // The result codes of ukxStart, by what causes them (docs/result-codes.md).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 inline constexpr std::int32_t kStarted = 0;
 inline constexpr std::int32_t kFileNotFound = 1;
@@ -18,6 +20,31 @@ inline constexpr std::int32_t kNoSignal = 11;
 inline constexpr std::int32_t kOverDepth = 12;
 inline constexpr std::int32_t kMissingStamp = 13;
 inline constexpr std::int32_t kSignalWithoutChannel = 14;
+// What a waveform file's reader may answer: the file loads, or what is at
+// fault in its bytes. A new code that a reader gives belongs here too.
+inline constexpr std::int32_t kReaderCodes[] = {
+    kStarted,
+    kFileUnreadable,
+    kWrongKind,
+    kFormatError,
+    kVersionTooOld,
+    kHostMemory,
+    kSignalConflict,
+    kChannelBeyondDevice,
+    kStampNotIncreasing,
+    kStampsWithFixedTiming,
+    kNoSignal,
+    kOverDepth,
+    kMissingStamp,
+    kSignalWithoutChannel,
+};
+
+constexpr bool IsReaderCode(std::int32_t code)
+{
+    return std::find(std::begin(kReaderCodes), std::end(kReaderCodes), code) !=
+           std::end(kReaderCodes);
+}
+
 // The first code past the file errors: the panel shows "Critical Error.".
 inline constexpr std::int32_t kDumpFailed = 15;
 inline constexpr std::int32_t kNoDevice = 99;

@@ -10,9 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vpg::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
     vpg::Pattern pattern;
     const vpg::Diagnosis d = vpg::ReadKxv(source, vpg::DeviceShape{}, pattern);
-    const bool known = d.code == kStarted || d.code == kFileUnreadable ||
-                       (d.code >= kWrongKind && d.code <= kSignalWithoutChannel);
-    if (!known || (d.Ok() && pattern.length == 0))
+    if (!IsReaderCode(d.code) || (d.Ok() && pattern.length == 0))
         std::abort();
     return 0;
 }

@@ -8,53 +8,38 @@
 #include <string>
 
 #include "ModelName.h"
+#include "StartMessages.h"
 #include "StartResults.h"
 
 namespace {
 
-struct ResultCase {
-    std::int32_t code;
-    const char* message;  // nullptr: output started
-    UINT boxType;
-};
+UINT BoxType(Buttons buttons)
+{
+    return buttons == Buttons::YesNo ? MB_YESNO : MB_OK;
+}
 
-const ResultCase kResults[] = {
-    {0, nullptr, MB_OK},
-    {1, "File Not Found.", MB_OK},
-    {2, "File Reading Error.", MB_OK},
-    {3, "File Type Error or Not Support.", MB_OK},
-    {4, "File Format Error.", MB_OK},
-    {5, "File Version is too old.", MB_OK},
-    {6, "Memory Not Enough.", MB_OK},
-    {7, "Singal Name confuse in KXV file.", MB_OK},
-    {8, "Too many channel to be defined.", MB_OK},
-    {9, "KXV Time Stamp Error.", MB_OK},
-    {10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time.", MB_OK},
-    {11, "No Signal Name in KXV File", MB_OK},
-    {12, "Over KX hardware memory depth.", MB_OK},
-    {13, "No Time Stamp in Time Stamp mode.", MB_OK},
-    {14, "No channel assigned for some signal", MB_OK},
-    {99, "No Hardware", MB_OK},
-    {32769, "Warning: Use close frequency for system clock. Run(Y/N)", MB_YESNO},
-    {15, "Critical Error.", MB_OK},
-    {98, "Critical Error.", MB_OK},
-    {100, "Critical Error.", MB_OK},
-    {32768, "Critical Error.", MB_OK},
-    {32770, "Critical Error.", MB_OK},
-    {-1, "Critical Error.", MB_OK},
-    {-32769, "Critical Error.", MB_OK},
-    {INT_MAX, "Critical Error.", MB_OK},
-    {INT_MIN, "Critical Error.", MB_OK},
-};
-
+// The panel's table against the tests' own: the one test a change of
+// wording fails.
 TEST(StartResultsTest, EveryCodeHasItsMessageAndBox)
 {
-    for (const ResultCase& c : kResults) {
-        const StartResult& result = FindStartResult(c.code);
-        EXPECT_EQ(std::string(c.message ? c.message : "(none)"),
+    for (const StartMessage& m : kStartMessages) {
+        const StartResult& result = FindStartResult(m.code);
+        EXPECT_EQ(std::string(m.text ? m.text : "(none)"),
                   std::string(result.message ? result.message : "(none)"))
-            << "code " << c.code;
-        EXPECT_EQ(c.boxType, result.boxType) << "code " << c.code;
+            << "code " << m.code;
+        EXPECT_EQ(BoxType(m.buttons), result.boxType) << "code " << m.code;
+    }
+}
+
+// Codes beside and between the listed ones.
+TEST(StartResultsTest, AnyOtherCodeIsACriticalError)
+{
+    for (const std::int32_t code : {15, 98, 100, 32768, 32770, -1, -32769, INT_MAX, INT_MIN}) {
+        const StartResult& result = FindStartResult(code);
+        EXPECT_EQ(std::string(kCriticalError.text),
+                  std::string(result.message ? result.message : "(none)"))
+            << "code " << code;
+        EXPECT_EQ(BoxType(kCriticalError.buttons), result.boxType) << "code " << code;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ControlIds.h"
 #include "PanelFixture.h"
 #include "RuntimeBinding.h"
+#include "StartMessages.h"
 
 namespace {
 
@@ -43,9 +44,17 @@ struct ResultCase {
     const char* name;
     std::int32_t code;
     Answer answer;
-    std::optional<BoxRecord> box;
     Outcome outcome;
 };
+
+// The box the operator sees after `code`, if any.
+std::optional<BoxRecord> BoxAfter(std::int32_t code)
+{
+    const StartMessage& m = ExpectedStartMessage(code);
+    if (m.text == nullptr)
+        return std::nullopt;
+    return m.buttons == Buttons::YesNo ? YesNoBox(m.text) : OkBox(m.text);
+}
 
 class StartOutcome : public PanelTest, public testing::WithParamInterface<ResultCase> {};
 
@@ -76,55 +85,46 @@ TEST_P(StartOutcome, BoxCallsAndPanel)
         EXPECT_EQ(ViewOf(dlg),
                   c.outcome == Outcome::Running ? RunningView(kFakeModel) : ReadyView(kFakeModel));
     });
-    EXPECT_EQ(answerer.boxes, c.box ? std::vector{*c.box} : std::vector<BoxRecord>{});
+    const std::optional<BoxRecord> box = BoxAfter(c.code);
+    EXPECT_EQ(answerer.boxes, box ? std::vector{*box} : std::vector<BoxRecord>{});
     for (const std::vector<int>& lamps : lampsWhileOpen)
         EXPECT_EQ(lamps, std::vector{IDC_LAMP_READY});
 }
 
-const BoxRecord kQuestion = YesNoBox("Warning: Use close frequency for system clock. Run(Y/N)");
-const BoxRecord kCritical = OkBox("Critical Error.");
-
 const ResultCase kResults[] = {
-    {"Started", 0, Answer::Default, std::nullopt, Outcome::Running},
-    {"FileNotFound", 1, Answer::Default, OkBox("File Not Found."), Outcome::Ready},
-    {"FileReadingError", 2, Answer::Default, OkBox("File Reading Error."), Outcome::Ready},
-    {"FileTypeError", 3, Answer::Default, OkBox("File Type Error or Not Support."), Outcome::Ready},
-    {"FileFormatError", 4, Answer::Default, OkBox("File Format Error."), Outcome::Ready},
-    {"FileVersionTooOld", 5, Answer::Default, OkBox("File Version is too old."), Outcome::Ready},
-    {"MemoryNotEnough", 6, Answer::Default, OkBox("Memory Not Enough."), Outcome::Ready},
-    {"SignalNameConfused", 7, Answer::Default, OkBox("Singal Name confuse in KXV file."),
-     Outcome::Ready},
-    {"TooManyChannels", 8, Answer::Default, OkBox("Too many channel to be defined."),
-     Outcome::Ready},
-    {"TimeStampError", 9, Answer::Default, OkBox("KXV Time Stamp Error."), Outcome::Ready},
-    {"TimeStampWithInterval", 10, Answer::Default,
-     OkBox("Can't use Time Stamp and INTERVAL or FREQUENCY at same time."), Outcome::Ready},
-    {"NoSignalName", 11, Answer::Default, OkBox("No Signal Name in KXV File"), Outcome::Ready},
-    {"OverMemoryDepth", 12, Answer::Default, OkBox("Over KX hardware memory depth."),
-     Outcome::Ready},
-    {"NoTimeStamp", 13, Answer::Default, OkBox("No Time Stamp in Time Stamp mode."),
-     Outcome::Ready},
-    {"ChannelNotAssigned", 14, Answer::Default, OkBox("No channel assigned for some signal"),
-     Outcome::Ready},
-    {"NoHardware", 99, Answer::Default, OkBox("No Hardware"), Outcome::Ready},
-    {"CloseFrequencyYes", 32769, Answer::Yes, kQuestion, Outcome::Running},
-    {"CloseFrequencyNo", 32769, Answer::No, kQuestion, Outcome::ReadyAfterStop},
-    {"CloseFrequencyEscKey", 32769, Answer::EscKey, kQuestion, Outcome::ReadyAfterStop},
-    {"CloseFrequencyCloseBox", 32769, Answer::CloseBox, kQuestion, Outcome::ReadyAfterStop},
-    {"MinusOne", -1, Answer::Default, kCritical, Outcome::Ready},
-    {"Fifteen", 15, Answer::Default, kCritical, Outcome::Ready},
-    {"NinetyEight", 98, Answer::Default, kCritical, Outcome::Ready},
-    {"Hundred", 100, Answer::Default, kCritical, Outcome::Ready},
-    {"Code32768", 32768, Answer::Default, kCritical, Outcome::Ready},
-    {"Code32770", 32770, Answer::Default, kCritical, Outcome::Ready},
-    {"IntMin", INT_MIN, Answer::Default, kCritical, Outcome::Ready},
-    {"IntMax", INT_MAX, Answer::Default, kCritical, Outcome::Ready},
+    {"Started", 0, Answer::Default, Outcome::Running},
+    {"FileNotFound", 1, Answer::Default, Outcome::Ready},
+    {"FileReadingError", 2, Answer::Default, Outcome::Ready},
+    {"FileTypeError", 3, Answer::Default, Outcome::Ready},
+    {"FileFormatError", 4, Answer::Default, Outcome::Ready},
+    {"FileVersionTooOld", 5, Answer::Default, Outcome::Ready},
+    {"MemoryNotEnough", 6, Answer::Default, Outcome::Ready},
+    {"SignalNameConfused", 7, Answer::Default, Outcome::Ready},
+    {"TooManyChannels", 8, Answer::Default, Outcome::Ready},
+    {"TimeStampError", 9, Answer::Default, Outcome::Ready},
+    {"TimeStampWithInterval", 10, Answer::Default, Outcome::Ready},
+    {"NoSignalName", 11, Answer::Default, Outcome::Ready},
+    {"OverMemoryDepth", 12, Answer::Default, Outcome::Ready},
+    {"NoTimeStamp", 13, Answer::Default, Outcome::Ready},
+    {"ChannelNotAssigned", 14, Answer::Default, Outcome::Ready},
+    {"NoHardware", 99, Answer::Default, Outcome::Ready},
+    {"CloseFrequencyYes", 32769, Answer::Yes, Outcome::Running},
+    {"CloseFrequencyNo", 32769, Answer::No, Outcome::ReadyAfterStop},
+    {"CloseFrequencyEscKey", 32769, Answer::EscKey, Outcome::ReadyAfterStop},
+    {"CloseFrequencyCloseBox", 32769, Answer::CloseBox, Outcome::ReadyAfterStop},
+    {"MinusOne", -1, Answer::Default, Outcome::Ready},
+    {"Fifteen", 15, Answer::Default, Outcome::Ready},
+    {"NinetyEight", 98, Answer::Default, Outcome::Ready},
+    {"Hundred", 100, Answer::Default, Outcome::Ready},
+    {"Code32768", 32768, Answer::Default, Outcome::Ready},
+    {"Code32770", 32770, Answer::Default, Outcome::Ready},
+    {"IntMin", INT_MIN, Answer::Default, Outcome::Ready},
+    {"IntMax", INT_MAX, Answer::Default, Outcome::Ready},
     // Codes that equal a listed one in their low 8 or 16 bits only.
-    {"Code256", 256, Answer::Default, kCritical, Outcome::Ready},
-    {"Code65537", 65537, Answer::Default, kCritical, Outcome::Ready},
-    {"Code0x18001", 0x18001, Answer::Default, kCritical, Outcome::Ready},
-    {"Code0xFFFF8001", static_cast<std::int32_t>(0xFFFF8001u), Answer::Yes, kCritical,
-     Outcome::Ready},
+    {"Code256", 256, Answer::Default, Outcome::Ready},
+    {"Code65537", 65537, Answer::Default, Outcome::Ready},
+    {"Code0x18001", 0x18001, Answer::Default, Outcome::Ready},
+    {"Code0xFFFF8001", static_cast<std::int32_t>(0xFFFF8001u), Answer::Yes, Outcome::Ready},
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, StartOutcome, testing::ValuesIn(kResults), CaseName());
@@ -166,7 +166,7 @@ TEST_P(StartFileName, KindAndPath)
             if (c.kind) {
                 const std::vector<RuntimeCall> start = StartCalls(c.fileName, *c.kind);
                 calls.insert(calls.end(), start.begin(), start.end());
-                boxes.push_back(OkBox("File Not Found."));
+                boxes.push_back(OkBox(StartMessageText(1)));
             } else {
                 boxes.push_back(OkBox("Unknown file type!"));
             }

@@ -19,6 +19,7 @@
 #include "ControlIds.h"
 #include "PanelStates.h"
 #include "QiroRun.h"
+#include "StartMessages.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ void RenamedCopyTitlesItsBoxes(const Build& build)
     ExpectMessage(run, "Unknown file type!", "Op.Panel");
     run.TypeInto(IDC_FILE_NAME, "wave.kxw");
     run.Click(IDC_START);
-    ExpectMessage(run, "File Not Found.", "Op.Panel");
+    ExpectMessage(run, StartMessageText(1), "Op.Panel");
 }
 
 struct Detection {
@@ -372,7 +373,7 @@ void StartChecksTheFileName(const Build& build)
                 ExpectMessage(run, "Unknown file type!");
             } else {
                 calls = Concat(calls, StartCalls(row.kind, row.text));
-                ExpectMessage(run, "File Not Found.");
+                ExpectMessage(run, StartMessageText(1));
             }
             CheckLog(run, calls);
             CheckPanel(run, kReady);
@@ -382,42 +383,22 @@ void StartChecksTheFileName(const Build& build)
     }
 }
 
-struct ResultCode {
-    std::int32_t code;
-    const char* message;
-};
-
-const ResultCode kResultCodes[] = {
-    {1, "File Not Found."},
-    {2, "File Reading Error."},
-    {3, "File Type Error or Not Support."},
-    {4, "File Format Error."},
-    {5, "File Version is too old."},
-    {6, "Memory Not Enough."},
-    {7, "Singal Name confuse in KXV file."},
-    {8, "Too many channel to be defined."},
-    {9, "KXV Time Stamp Error."},
-    {10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time."},
-    {11, "No Signal Name in KXV File"},
-    {12, "Over KX hardware memory depth."},
-    {13, "No Time Stamp in Time Stamp mode."},
-    {14, "No channel assigned for some signal"},
-    {99, "No Hardware"},
-    {15, "Critical Error."},
-    {98, "Critical Error."},
-    {100, "Critical Error."},
-    {32768, "Critical Error."},
-    {32770, "Critical Error."},
-    {-1, "Critical Error."},
-    {INT32_MAX, "Critical Error."},
-    {INT32_MIN, "Critical Error."},
-};
+// Every code with an OK box of its own, then codes beside and between them.
+const std::vector<std::int32_t> kResultCodes = [] {
+    std::vector<std::int32_t> codes;
+    for (const StartMessage& m : kStartMessages)
+        if (m.text != nullptr && m.buttons == Buttons::Ok)
+            codes.push_back(m.code);
+    for (const std::int32_t code : {15, 98, 100, 32768, 32770, -1, INT32_MAX, INT32_MIN})
+        codes.push_back(code);
+    return codes;
+}();
 
 void EveryResultCodesBox(const Build& build)
 {
     std::string answers;
-    for (const ResultCode& row : kResultCodes)
-        answers += std::to_string(row.code) + ",";
+    for (const std::int32_t code : kResultCodes)
+        answers += std::to_string(code) + ",";
     answers += "0";
     QiroRun run(build, {Library::Complete, "QIRO.exe", {{"START", answers}}});
     Open(run);
@@ -425,13 +406,13 @@ void EveryResultCodesBox(const Build& build)
     const std::string path = "w.kxv";
     run.TypeInto(IDC_FILE_NAME, path);
     std::vector<std::string> calls = kGetHardware;
-    for (const ResultCode& row : kResultCodes) {
-        const std::string what = "result " + std::to_string(row.code) + ": ";
+    for (const std::int32_t code : kResultCodes) {
+        const std::string what = "result " + std::to_string(code) + ": ";
         try {
             run.Click(IDC_START);
             calls = Concat(calls, StartCalls(1, path));
             const Box box = run.WaitForBox();
-            CheckBox(box, "QIRO", row.message, {IDOK}, false);
+            CheckBox(box, "QIRO", ExpectedStartMessage(code).text, {IDOK}, false);
             CheckLamp(run, IDC_LAMP_READY, "while the box is open");
             run.Answer(box, IDOK);
             CheckLog(run, calls);
@@ -456,7 +437,7 @@ void CloseFrequencyQuestion(const Build& build)
     GetHardware(run);
     const std::string path = "clock.kxw";
     run.TypeInto(IDC_FILE_NAME, path);
-    const char* const question = "Warning: Use close frequency for system clock. Run(Y/N)";
+    const char* const question = StartMessageText(32769);
 
     run.Click(IDC_START);
     Box box = run.WaitForBox();

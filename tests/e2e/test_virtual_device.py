@@ -19,6 +19,7 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 from qiro_session import POLL_INTERVAL, QiroSession, wait_for
+from start_messages import CRITICAL, QUESTIONS, TEXTS, text_of
 
 PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
 DEVICE = os.environ.get("QIRO_E2E_DEVICE", "build/KxRun.dll")
@@ -30,8 +31,7 @@ def shipped(path):
 
 
 MODEL = "KX Virtual Pattern Generator"
-CLOSE_FREQUENCY = "Warning: Use close frequency for system clock. Run(Y/N)"
-CRITICAL = "Critical Error."
+CLOSE_FREQUENCY = text_of(32769)
 
 # What each state shows: the enabled buttons, the one visible lamp and the
 # colour an operator sees there.
@@ -43,22 +43,7 @@ STATES = {
 
 # Every result that ukxStart can be made to give, with the box it brings;
 # each answered with OK leaves the panel in Ready.
-FORCED_RESULTS = [
-    (1, "File Not Found."),
-    (2, "File Reading Error."),
-    (3, "File Type Error or Not Support."),
-    (4, "File Format Error."),
-    (5, "File Version is too old."),
-    (6, "Memory Not Enough."),
-    (7, "Singal Name confuse in KXV file."),
-    (8, "Too many channel to be defined."),
-    (9, "KXV Time Stamp Error."),
-    (10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time."),
-    (11, "No Signal Name in KXV File"),
-    (12, "Over KX hardware memory depth."),
-    (13, "No Time Stamp in Time Stamp mode."),
-    (14, "No channel assigned for some signal"),
-    (99, "No Hardware"),
+FORCED_RESULTS = [(code, text) for code, text in TEXTS.items() if text and code not in QUESTIONS] + [
     (15, CRITICAL),
     (-1, CRITICAL),
     (32769 + 65536, CRITICAL),  # the warning's code in its low 16 bits only
@@ -70,11 +55,11 @@ FORCED_SESSIONS = 3
 # None, message.)
 REAL_RESULTS = [
     ("a.txt", None, "Unknown file type!"),
-    ("missing.kxv", None, "File Not Found."),
-    ("truncated.kxw", "tests/fixtures/truncated.kxw", "File Format Error."),
-    ("kxv-text.KXW", "tests/fixtures/kxv-text.kxw", "File Type Error or Not Support."),
-    ("duplicate-signal.Kxv", "tests/fixtures/duplicate-signal.kxv", "Singal Name confuse in KXV file."),
-    ("stamp-gap.kxv", "tests/fixtures/stamp-gap.kxv", "Over KX hardware memory depth."),
+    ("missing.kxv", None, text_of(1)),
+    ("truncated.kxw", "tests/fixtures/truncated.kxw", text_of(4)),
+    ("kxv-text.KXW", "tests/fixtures/kxv-text.kxw", text_of(3)),
+    ("duplicate-signal.Kxv", "tests/fixtures/duplicate-signal.kxv", text_of(7)),
+    ("stamp-gap.kxv", "tests/fixtures/stamp-gap.kxv", text_of(12)),
 ]
 
 

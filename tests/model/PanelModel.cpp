@@ -2,34 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 
 #include "ControlIds.h"
+#include "StartMessages.h"
 
 namespace {
 
 using State = PanelModel::State;
 
-const std::map<std::int32_t, std::string> kStartMessages = {
-    {1, "File Not Found."},
-    {2, "File Reading Error."},
-    {3, "File Type Error or Not Support."},
-    {4, "File Format Error."},
-    {5, "File Version is too old."},
-    {6, "Memory Not Enough."},
-    {7, "Singal Name confuse in KXV file."},
-    {8, "Too many channel to be defined."},
-    {9, "KXV Time Stamp Error."},
-    {10, "Can't use Time Stamp and INTERVAL or FREQUENCY at same time."},
-    {11, "No Signal Name in KXV File"},
-    {12, "Over KX hardware memory depth."},
-    {13, "No Time Stamp in Time Stamp mode."},
-    {14, "No channel assigned for some signal"},
-    {99, "No Hardware"},
-};
-constexpr std::int32_t kCloseFrequency = 32769;
-const std::string kCloseFrequencyQuestion =
-    "Warning: Use close frequency for system clock. Run(Y/N)";
 const std::string kWaveformPattern = "*.kxw;*.kxv";
 constexpr int kNameBufferSize = 64;
 
@@ -159,18 +139,17 @@ void PanelModel::Start(const Step& step, Outcome& outcome)
     outcome.calls.push_back(Call("ukxAdjVolt", {1, 5000}));
     outcome.calls.push_back(StartCall(fileName_, kind));
 
-    const std::int32_t code = step.script.startResult;
-    if (code == 0) {
+    const StartMessage& message = ExpectedStartMessage(step.script.startResult);
+    if (message.text == nullptr) {
         state_ = State::Running;
-    } else if (code == kCloseFrequency) {
-        Box(outcome, kCloseFrequencyQuestion, {"Yes", "No"});
+    } else if (message.buttons == Buttons::YesNo) {
+        Box(outcome, message.text, {"Yes", "No"});
         if (step.answerYes)
             state_ = State::Running;
         else
             outcome.calls.push_back(Call("ukxStop"));
     } else {
-        const auto message = kStartMessages.find(code);
-        Box(outcome, message != kStartMessages.end() ? message->second : "Critical Error.", {"OK"});
+        Box(outcome, message.text, {"OK"});
     }
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Quoted.h"
+#include "StartMessages.h"
 
 namespace {
 
@@ -34,8 +35,14 @@ const std::vector<std::string> kModelNames = {"", "typed by hand", "Прибор
 
 const std::vector<std::string> kPickableFiles = {"wave.kxw", "Wave.KXV", "Grüße.kxv", "notes.txt"};
 
-const std::vector<std::int32_t> kListedStartCodes = {1, 2,  3,  4,  5,  6,  7, 8,
-                                                     9, 10, 11, 12, 13, 14, 99};
+// The codes that bring an OK box with a message of their own.
+const std::vector<std::int32_t> kListedStartCodes = [] {
+    std::vector<std::int32_t> codes;
+    for (const StartMessage& m : kStartMessages)
+        if (m.text != nullptr && m.buttons == Buttons::Ok)
+            codes.push_back(m.code);
+    return codes;
+}();
 const std::vector<std::int32_t> kStartCodesNextToListed = {
     -1,
     15,

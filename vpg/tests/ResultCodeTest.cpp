@@ -16,6 +16,7 @@
 #include "device/Device.h"
 #include "KxRun.h"
 #include "TestFiles.h"
+#include "StartMessages.h"
 #include "TableCases.h"
 
 namespace vpg {
@@ -23,11 +24,18 @@ namespace {
 
 using ::PrintTo;  // the cases here print as their names
 
+// What kxcheck prints first after the path for `code`: where, then the
+// panel's message.
+std::string Reported(const std::string& where, std::int32_t code)
+{
+    return where + "result " + std::to_string(code) + ": " + StartMessageText(code) + "\n";
+}
+
 struct CodeCase {
     const char* name;
     const char* file;
     std::int32_t code;
-    const char* output;
+    std::string output;
     std::uint64_t depth = DeviceShape{}.depth;
     bool present = true;
 };
@@ -44,62 +52,58 @@ const CodeCase kCases[] = {
      "error 0.000 ppm\n"
      "  pattern: 3 signals, 16 vectors of the memory depth 1048576\n"},
     {"FileNotFound", "missing.kxv", 1,
-     ": result 1: File Not Found.\n  expected a readable file, found No such file or directory\n"},
+     Reported(": ", 1) + "  expected a readable file, found No such file or directory\n"},
     {"FileUnreadable", "folder.kxv", 2,
-     ": result 2: File Reading Error.\n  expected a regular file, found a directory\n"},
+     Reported(": ", 2) + "  expected a regular file, found a directory\n"},
     {"WrongKind", "kxv-text.kxw", 3,
-     ": offset 0: result 3: File Type Error or Not Support.\n"
-     "  expected the KXW magic \"KXW\\x1A\", found \"KXV \"\n"},
+     Reported(": offset 0: ", 3) + "  expected the KXW magic \"KXW\\x1A\", found \"KXV \"\n"},
     {"FormatError", "bad-value.kxv", 4,
-     ":7:1: result 4: File Format Error.\n  expected 0 or 1 for CLK, found \"2\"\n"},
+     Reported(":7:1: ", 4) + "  expected 0 or 1 for CLK, found \"2\"\n"},
     {"Truncated", "truncated.kxw", 4,
-     ": offset 126: result 4: File Format Error.\n"
-     "  expected 64 bytes of vectors from offset 63, found 63 bytes\n"},
+     Reported(": offset 126: ", 4) +
+         "  expected 64 bytes of vectors from offset 63, found 63 bytes\n"},
     {"VersionTooOld", "version-1.kxv", 5,
-     ":1:5: result 5: File Version is too old.\n  expected version 2 or newer, found version 1\n"},
+     Reported(":1:5: ", 5) + "  expected version 2 or newer, found version 1\n"},
     {"VersionTooOldKxw", "version-1.kxw", 5,
-     ": offset 4: result 5: File Version is too old.\n"
-     "  expected version 2 or newer, found version 1\n"},
+     Reported(": offset 4: ", 5) + "  expected version 2 or newer, found version 1\n"},
     {"HostMemory", "huge.kxw", 6,
-     ": offset 8: result 6: Memory Not Enough.\n"
-     "  expected a pattern the host's memory holds, found 4398046511104 vectors of 4 bytes\n",
+     Reported(": offset 8: ", 6) +
+         "  expected a pattern the host's memory holds, found 4398046511104 vectors of 4 bytes\n",
      std::uint64_t{1} << 42},
     {"SignalConflict", "duplicate-signal.kxv", 7,
-     ":4:8: result 7: Singal Name confuse in KXV file.\n"
-     "  expected a signal name not defined before, found \"CLK\", defined on line 2\n"},
+     Reported(":4:8: ", 7) +
+         "  expected a signal name not defined before, found \"CLK\", defined on line 2\n"},
     {"ChannelBeyondDevice", "channel-beyond.kxv", 8,
-     ":4:14: result 8: Too many channel to be defined.\n"
-     "  expected a channel from 0 to 31, found channel 32\n"},
+     Reported(":4:14: ", 8) + "  expected a channel from 0 to 31, found channel 32\n"},
     {"StampNotIncreasing", "stamps-backwards.kxv", 9,
-     ":6:1: result 9: KXV Time Stamp Error.\n  expected a time stamp above 5 (line 5), found 5\n"},
+     Reported(":6:1: ", 9) + "  expected a time stamp above 5 (line 5), found 5\n"},
     {"StampsWithFixedTiming", "stamps-and-interval.kxv", 10,
-     ":4:1: result 10: Can't use Time Stamp and INTERVAL or FREQUENCY at same time.\n"
-     "  expected TIMESTAMP alone, or INTERVAL or FREQUENCY alone, found TIMESTAMP after the "
-     "INTERVAL of line 3\n"},
+     Reported(":4:1: ", 10) +
+         "  expected TIMESTAMP alone, or INTERVAL or FREQUENCY alone, found TIMESTAMP after the "
+         "INTERVAL of line 3\n"},
     {"NoSignal", "no-signal.kxv", 11,
-     ":3:1: result 11: No Signal Name in KXV File\n"
-     "  expected a SIGNAL definition before the first vector, found \"0\"\n"},
+     Reported(":3:1: ", 11) +
+         "  expected a SIGNAL definition before the first vector, found \"0\"\n"},
     {"OverDepth", "stamp-gap.kxv", 12,
-     ":6:1: result 12: Over KX hardware memory depth.\n"
-     "  expected at most 1048576 vectors (the memory depth) with the time stamps laid onto the "
-     "clock, found time stamp 1048576, 1048576 ticks after the first\n"},
+     Reported(":6:1: ", 12) +
+         "  expected at most 1048576 vectors (the memory depth) with the time stamps laid onto the "
+         "clock, found time stamp 1048576, 1048576 ticks after the first\n"},
     {"OverDepthKxw", "huge.kxw", 12,
-     ": offset 8: result 12: Over KX hardware memory depth.\n"
-     "  expected at most 1048576 vectors (the memory depth), found 4398046511104 vectors\n"},
+     Reported(": offset 8: ", 12) +
+         "  expected at most 1048576 vectors (the memory depth), found 4398046511104 vectors\n"},
     {"MissingStamp", "missing-stamp.kxv", 13,
-     ":5:1: result 13: No Time Stamp in Time Stamp mode.\n"
-     "  expected @ and the vector's time stamp (TIMESTAMP on line 3), found \"0\"\n"},
+     Reported(":5:1: ", 13) +
+         "  expected @ and the vector's time stamp (TIMESTAMP on line 3), found \"0\"\n"},
     {"SignalWithoutChannel", "signal-without-channel.kxv", 14,
-     ":3:12: result 14: No channel assigned for some signal\n"
-     "  expected the channels of DATA, found end of line\n"},
+     Reported(":3:12: ", 14) + "  expected the channels of DATA, found end of line\n"},
     {"NoDevice", "start.kxv", 99,
-     ": result 99: No Hardware\n  expected a device present, found KXVPG_PRESENT=0\n",
+     Reported(": ", 99) + "  expected a device present, found KXVPG_PRESENT=0\n",
      DeviceShape{}.depth, false},
     {"CloseTiming", "close-frequency.kxv", 32769,
-     ": result 32769: Warning: Use close frequency for system clock. Run(Y/N)\n"
-     "  timing: FREQUENCY 41 MHz asked, 33.3333 MHz reached, divider 3 of the 100 MHz master "
-     "clock, error -186991.870 ppm\n"
-     "  pattern: 1 signal, 2 vectors of the memory depth 1048576\n"},
+     Reported(": ", 32769) +
+         "  timing: FREQUENCY 41 MHz asked, 33.3333 MHz reached, divider 3 of the 100 MHz master "
+         "clock, error -186991.870 ppm\n"
+         "  pattern: 1 signal, 2 vectors of the memory depth 1048576\n"},
 };
 
 class ResultCodeTest : public testing::TestWithParam<CodeCase> {
@@ -193,8 +197,7 @@ TEST(ReadFailureTest, AFileBeyondThePathLimitCannotBeRead)
     EXPECT_EQ(device.Start(file.Path().c_str(), kKindKxv, nullptr), kFileUnreadable);
     std::ostringstream out;
     EXPECT_EQ(CheckFile(file.Path(), kKindKxv, DeviceSettings{}, out), kExitError);
-    EXPECT_EQ(out.str(), file.Path() +
-                             ": result 2: File Reading Error.\n"
+    EXPECT_EQ(out.str(), file.Path() + Reported(": ", 2) +
                              "  expected a readable file, found File name too long\n");
 #endif
 }

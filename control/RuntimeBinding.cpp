@@ -1,6 +1,9 @@
 #include "RuntimeBinding.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "CWnd.h"
 #include "ControlIds.h"
@@ -10,17 +13,18 @@ RuntimeBinding g_runtime;
 
 namespace {
 
-enum class Need { Called, NeverCalled };
+// The entry points the panel never calls, which a library may lack.
+const std::string_view kNeverCalled[] = {"ukxKeyEvent"};
 
 // Looks `name` up into `holder`. An entry point the panel calls and the
 // library lacks is added to `missing`.
 template <class Function>
-void LookUp(Function& holder, const char* name, Need need, std::string& missing)
+void LookUp(Function& holder, const char* name, std::string& missing)
 {
     // By way of void (*)(), which stands for a function of any type.
     holder = reinterpret_cast<Function>(
         reinterpret_cast<void (*)()>(GetProcAddress(g_runtime.module, name)));
-    if (holder != nullptr || need == Need::NeverCalled)
+    if (holder != nullptr || std::ranges::find(kNeverCalled, name) != std::end(kNeverCalled))
         return;
     missing += missing.empty() ? "" : ", ";
     missing += name;
@@ -40,14 +44,9 @@ void BindRuntime(CWnd& window)
     // A missing entry point that the panel calls must never be called, so
     // the panel stays where no device button can be clicked.
     std::string missing;
-    LookUp(g_runtime.ukxInitEx, "ukxInitEx", Need::Called, missing);
-    LookUp(g_runtime.ukxGetStatus, "ukxGetStatus", Need::Called, missing);
-    LookUp(g_runtime.kxInterfaceName, "kxInterfaceName", Need::Called, missing);
-    LookUp(g_runtime.ukxAdjVolt, "ukxAdjVolt", Need::Called, missing);
-    LookUp(g_runtime.ukxStart, "ukxStart", Need::Called, missing);
-    LookUp(g_runtime.ukxStop, "ukxStop", Need::Called, missing);
-    LookUp(g_runtime.ukxShutdown, "ukxShutdown", Need::Called, missing);
-    LookUp(g_runtime.ukxKeyEvent, "ukxKeyEvent", Need::NeverCalled, missing);
+#define KXRUN_LOOK_UP(name, bytes) LookUp(g_runtime.name, #name, missing);
+    KXRUN_ENTRY_POINTS(KXRUN_LOOK_UP)
+#undef KXRUN_LOOK_UP
     if (!missing.empty()) {
         window.MessageBox(("KXRUN.DLL lacks " + missing + ".").c_str(), nullptr,
                           MB_OK | MB_ICONERROR);

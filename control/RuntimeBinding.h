@@ -9,14 +9,9 @@ class CWnd;
 
 struct RuntimeBinding {
     HMODULE module = nullptr;
-    decltype(&::ukxInitEx) ukxInitEx = nullptr;
-    decltype(&::ukxGetStatus) ukxGetStatus = nullptr;
-    decltype(&::kxInterfaceName) kxInterfaceName = nullptr;
-    decltype(&::ukxAdjVolt) ukxAdjVolt = nullptr;
-    decltype(&::ukxStart) ukxStart = nullptr;
-    decltype(&::ukxStop) ukxStop = nullptr;
-    decltype(&::ukxShutdown) ukxShutdown = nullptr;
-    decltype(&::ukxKeyEvent) ukxKeyEvent = nullptr;
+#define KXRUN_HOLDER(name, bytes) decltype(&::name) name = nullptr;
+    KXRUN_ENTRY_POINTS(KXRUN_HOLDER)
+#undef KXRUN_HOLDER
 };
 
 extern RuntimeBinding g_runtime;

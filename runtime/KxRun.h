@@ -1,4 +1,5 @@
-// The entry points of the pattern-generator runtime library, KxRun.dll.
+// The entry points of the pattern-generator runtime library, KxRun.dll,
+// declared as the list in EntryPoints.h names them.
 //
 // The panel binds these by name at run time and never links against them;
 // a runtime library implements them with exactly these declarations.
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 
+#include "EntryPoints.h"
 #include "FileKind.h"
 #include "ResultCodes.h"
 #include "StartParams.h"

@@ -1,4 +1,5 @@
-// The eight entry points of KxRun.dll over the one virtual device.
+// The entry points of KxRun.dll (runtime/EntryPoints.h) over the one
+// virtual device.
 #include "KxRun.h"
 
 #include <cstdio>

@@ -13,20 +13,23 @@ void Log(RuntimeCall call)
     g_fake->calls.push_back(std::move(call));
 }
 
-std::int32_t KXAPI FakeInitEx(std::int32_t a, std::int32_t b)
+// One fake per entry point, under the entry point's name.
+namespace fake {
+
+std::int32_t KXAPI ukxInitEx(std::int32_t a, std::int32_t b)
 {
     Log(Call("ukxInitEx", {a, b}));
     return g_fake->script.initResult;
 }
 
-std::uint32_t KXAPI FakeGetStatus()
+std::uint32_t KXAPI ukxGetStatus()
 {
     Log(Call("ukxGetStatus"));
     return g_fake->script.status;
 }
 
-std::int32_t KXAPI FakeInterfaceName(std::int32_t device, std::int32_t a, std::int32_t b,
-                                     char* buffer, std::int32_t size)
+std::int32_t KXAPI kxInterfaceName(std::int32_t device, std::int32_t a, std::int32_t b,
+                                   char* buffer, std::int32_t size)
 {
     // The buffer must arrive zeroed and as large as announced.
     bool zeroed = true;
@@ -39,13 +42,13 @@ std::int32_t KXAPI FakeInterfaceName(std::int32_t device, std::int32_t a, std::i
     return 0;
 }
 
-std::int32_t KXAPI FakeAdjVolt(std::int32_t level, std::int32_t value)
+std::int32_t KXAPI ukxAdjVolt(std::int32_t level, std::int32_t value)
 {
     Log(Call("ukxAdjVolt", {level, value}));
     return 0;
 }
 
-std::int32_t KXAPI FakeStart(const char* path, std::int32_t kind, const StartParams* params)
+std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartParams* params)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(params);
     RuntimeCall call = Call("ukxStart", {kind});
@@ -55,23 +58,25 @@ std::int32_t KXAPI FakeStart(const char* path, std::int32_t kind, const StartPar
     return g_fake->script.startResult;
 }
 
-std::int32_t KXAPI FakeStop()
+std::int32_t KXAPI ukxStop()
 {
     Log(Call("ukxStop"));
     return 0;
 }
 
-std::int32_t KXAPI FakeShutdown()
+std::int32_t KXAPI ukxShutdown()
 {
     Log(Call("ukxShutdown"));
     return 0;
 }
 
-std::int32_t KXAPI FakeKeyEvent(std::int32_t key)
+std::int32_t KXAPI ukxKeyEvent(std::int32_t key)
 {
     Log(Call("ukxKeyEvent", {key}));
     return 0;
 }
+
+}  // namespace fake
 
 }  // namespace
 
@@ -80,14 +85,9 @@ FakeRuntime::FakeRuntime() = default;
 void FakeRuntime::Install()
 {
     g_fake = this;
-    g_runtime.ukxInitEx = FakeInitEx;
-    g_runtime.ukxGetStatus = FakeGetStatus;
-    g_runtime.kxInterfaceName = FakeInterfaceName;
-    g_runtime.ukxAdjVolt = FakeAdjVolt;
-    g_runtime.ukxStart = FakeStart;
-    g_runtime.ukxStop = FakeStop;
-    g_runtime.ukxShutdown = FakeShutdown;
-    g_runtime.ukxKeyEvent = FakeKeyEvent;
+#define KXRUN_INSTALL_FAKE(name, bytes) g_runtime.name = fake::name;
+    KXRUN_ENTRY_POINTS(KXRUN_INSTALL_FAKE)
+#undef KXRUN_INSTALL_FAKE
 }
 
 FakeRuntime::~FakeRuntime()

@@ -1,5 +1,5 @@
-// A runtime library built with the wrong calling convention: the eight
-// entry points under their names and with their arguments, but cdecl, so
+// A runtime library built with the wrong calling convention: the entry
+// points of runtime/EntryPoints.h under their names and with their arguments, but cdecl, so
 // that each leaves its arguments on the caller's stack. The stdcall test
 // must catch it.
 #include <cstdint>

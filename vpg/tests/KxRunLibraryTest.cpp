@@ -74,14 +74,9 @@ struct KxRun {
     {
         return handle != nullptr ? reinterpret_cast<F*>(Symbol(handle, name)) : nullptr;
     }
-    decltype(&ukxInitEx) initEx = Entry<decltype(ukxInitEx)>("ukxInitEx");
-    decltype(&ukxGetStatus) getStatus = Entry<decltype(ukxGetStatus)>("ukxGetStatus");
-    decltype(&kxInterfaceName) interfaceName = Entry<decltype(kxInterfaceName)>("kxInterfaceName");
-    decltype(&ukxAdjVolt) adjVolt = Entry<decltype(ukxAdjVolt)>("ukxAdjVolt");
-    decltype(&ukxStart) start = Entry<decltype(ukxStart)>("ukxStart");
-    decltype(&ukxStop) stop = Entry<decltype(ukxStop)>("ukxStop");
-    decltype(&ukxShutdown) shutdown = Entry<decltype(ukxShutdown)>("ukxShutdown");
-    decltype(&ukxKeyEvent) keyEvent = Entry<decltype(ukxKeyEvent)>("ukxKeyEvent");
+#define KXRUN_ENTRY(name, bytes) decltype(&::name) name = Entry<decltype(::name)>(#name);
+    KXRUN_ENTRY_POINTS(KXRUN_ENTRY)
+#undef KXRUN_ENTRY
 };
 
 class KxRunLibraryTest : public testing::Test {
@@ -122,32 +117,32 @@ TEST_F(KxRunLibraryTest, RunsThePanelsSequence)
     vpg::test::SetEnv("KXVPG_MODEL", "Training rig");
     const KxRun kx;
     ASSERT_NE(kx.handle, nullptr) << LoadError();
-    ASSERT_NE(kx.keyEvent, nullptr);
+    ASSERT_NE(kx.ukxKeyEvent, nullptr);
     const StartParams params = PanelParams();
     const std::string file = vpg::test::Example("counter.kxv");
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 99);
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 99);
 
-    ASSERT_NE(kx.initEx(0, 0), 0);
-    const std::uint32_t status = kx.getStatus();
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+    const std::uint32_t status = kx.ukxGetStatus();
     EXPECT_NE(status & 0xFF, 0u);
     EXPECT_EQ(status >> 16, 7u);
     char name[64];
-    kx.interfaceName(static_cast<std::int32_t>(status >> 16), 0, 0, name, sizeof name);
+    kx.kxInterfaceName(static_cast<std::int32_t>(status >> 16), 0, 0, name, sizeof name);
     EXPECT_STREQ(name, "Training rig");
-    kx.adjVolt(0, 5000);
-    kx.adjVolt(1, 5000);
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
-    EXPECT_EQ(kx.stop(), 0);
-    EXPECT_EQ(kx.stop(), 0);
+    kx.ukxAdjVolt(0, 5000);
+    kx.ukxAdjVolt(1, 5000);
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 0);
+    EXPECT_EQ(kx.ukxStop(), 0);
+    EXPECT_EQ(kx.ukxStop(), 0);
     const std::string kxw = vpg::test::Example("counter.kxw");
-    EXPECT_EQ(kx.start(kxw.c_str(), kKindKxw, &params), 0);
-    kx.stop();
-    kx.shutdown();
-    EXPECT_EQ(kx.getStatus(), 0u);
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 99);
+    EXPECT_EQ(kx.ukxStart(kxw.c_str(), kKindKxw, &params), 0);
+    kx.ukxStop();
+    kx.ukxShutdown();
+    EXPECT_EQ(kx.ukxGetStatus(), 0u);
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 99);
     // Only ukxInitEx may follow a shut-down, and it takes the device again.
-    ASSERT_NE(kx.initEx(0, 0), 0);
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 0);
 }
 
 TEST_F(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
@@ -155,7 +150,7 @@ TEST_F(KxRunLibraryTest, ASettingThatDoesNotParseFailsInitWithOneLine)
     vpg::test::SetEnv("KXVPG_DEPTH", "lots");
     const KxRun kx;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(kx.initEx(0, 0), 0);
+    EXPECT_EQ(kx.ukxInitEx(0, 0), 0);
     EXPECT_EQ(
         testing::internal::GetCapturedStderr(),
         "KxRun: KXVPG_DEPTH: expected an integer from 1 to 4611686018427387904, found \"lots\"\n");
@@ -165,28 +160,28 @@ TEST_F(KxRunLibraryTest, InitCanBeMadeToFail)
 {
     vpg::test::SetEnv("KXVPG_INIT_FAIL", "1");
     const KxRun kx;
-    EXPECT_EQ(kx.initEx(0, 0), 0);
+    EXPECT_EQ(kx.ukxInitEx(0, 0), 0);
     const StartParams params = PanelParams();
-    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
+    EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
 }
 
 TEST_F(KxRunLibraryTest, NoDevicePresent)
 {
     vpg::test::SetEnv("KXVPG_PRESENT", "0");
     const KxRun kx;
-    EXPECT_NE(kx.initEx(0, 0), 0);
-    EXPECT_EQ(kx.getStatus() & 0xFF, 0u);
+    EXPECT_NE(kx.ukxInitEx(0, 0), 0);
+    EXPECT_EQ(kx.ukxGetStatus() & 0xFF, 0u);
     const StartParams params = PanelParams();
-    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
+    EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
 }
 
 TEST_F(KxRunLibraryTest, ForcesAnyResult)
 {
     vpg::test::SetEnv("KXVPG_FORCE_RESULT", "-7");
     const KxRun kx;
-    ASSERT_NE(kx.initEx(0, 0), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
     const StartParams params = PanelParams();
-    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), -7);
+    EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), -7);
 }
 
 TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)
@@ -196,12 +191,12 @@ TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)
     vpg::test::SetEnv("KXVPG_OUTPUT", vcd.c_str());
     const WorkingFolder working(dir.Path());
     const KxRun kx;
-    ASSERT_NE(kx.initEx(0, 0), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
     const StartParams params = PanelParams();
     const std::string file = vpg::test::Fixture("close-frequency.kxv");
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 32769);
-    kx.stop();
-    kx.shutdown();
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 32769);
+    kx.ukxStop();
+    kx.ukxShutdown();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
@@ -231,10 +226,10 @@ TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         if (c.output != nullptr)
             vpg::test::SetEnv("KXVPG_OUTPUT", c.output);
         const KxRun kx;
-        ASSERT_NE(kx.initEx(0, 0), 0);
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
         const StartParams params = PanelParams();
-        EXPECT_EQ(kx.start(vpg::test::Example("counter.kxv").c_str(), kKindKxv, &params), 0);
-        kx.shutdown();
+        EXPECT_EQ(kx.ukxStart(vpg::test::Example("counter.kxv").c_str(), kKindKxv, &params), 0);
+        kx.ukxShutdown();
         EXPECT_EQ(std::filesystem::exists(dir.File("state/qiro/output.vcd")), c.dumped);
         EXPECT_EQ(std::filesystem::exists(dir.File("state")), c.dumped);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
@@ -268,8 +263,8 @@ TEST_F(KxRunLibraryTest, TakesPathsInTheSystemsOwnForm)
         const std::string dump = path.substr(0, path.size() - 4) + " dump.vcd";
         vpg::test::SetEnv("KXVPG_OUTPUT", dump);
         const KxRun kx;
-        ASSERT_NE(kx.initEx(0, 0), 0);
-        EXPECT_EQ(kx.start(path.c_str(), kKindKxv, &params), 0) << path;
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+        EXPECT_EQ(kx.ukxStart(path.c_str(), kKindKxv, &params), 0) << path;
         const std::string written = vpg::test::ReadText(dump);
         EXPECT_NE(written.find("$enddefinitions $end"), std::string::npos) << dump;
         // The first line is the time of writing, which may tick between two Starts.
@@ -286,10 +281,10 @@ TEST_F(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
     VPG_LINUX_ONLY("/dev/full is a Linux device");
     vpg::test::SetEnv("KXVPG_OUTPUT", "/dev/full");
     const KxRun kx;
-    ASSERT_NE(kx.initEx(0, 0), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
     const StartParams params = PanelParams();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(kx.start(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 15);
+    EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 15);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "KxRun: KXVPG_OUTPUT: cannot write the dump to \"/dev/full\": "
               "No space left on device\n");
@@ -306,14 +301,14 @@ TEST_F(KxRunLibraryTest, ADumpOverTheLoadedLibraryLeavesItRunning)
     vpg::test::SetEnv("KXVPG_OUTPUT", library.c_str());
     const KxRun kx(library.c_str());
     ASSERT_NE(kx.handle, nullptr) << LoadError();
-    ASSERT_NE(kx.initEx(0, 0), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
     const StartParams params = PanelParams();
     const std::string file = vpg::test::Example("counter.kxv");
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
-    EXPECT_EQ(kx.stop(), 0);
-    EXPECT_EQ(kx.shutdown(), 0);
-    ASSERT_NE(kx.initEx(0, 0), 0);
-    EXPECT_EQ(kx.start(file.c_str(), kKindKxv, &params), 0);
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 0);
+    EXPECT_EQ(kx.ukxStop(), 0);
+    EXPECT_EQ(kx.ukxShutdown(), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+    EXPECT_EQ(kx.ukxStart(file.c_str(), kKindKxv, &params), 0);
     EXPECT_EQ(vpg::test::ReadText(library).rfind("$date ", 0), 0u);
 }
 
@@ -329,7 +324,7 @@ TEST_F(KxRunLibraryTest, CallsFromSeveralThreadsTakeTurns)
     vpg::test::WriteText(file, text);
     vpg::test::SetEnv("KXVPG_OUTPUT", dir.File("out.vcd").c_str());
     const KxRun kx;
-    ASSERT_NE(kx.initEx(0, 0), 0);
+    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
 
     constexpr int kRounds = 200;
     std::atomic<int> unexpected{0};
@@ -341,28 +336,28 @@ TEST_F(KxRunLibraryTest, CallsFromSeveralThreadsTakeTurns)
     threads.emplace_back([&] {
         const StartParams params = PanelParams();
         for (int i = 0; i < kRounds; ++i) {
-            const std::int32_t code = kx.start(file.c_str(), kKindKxv, &params);
+            const std::int32_t code = kx.ukxStart(file.c_str(), kKindKxv, &params);
             expect(code == 0 || code == 99);
         }
     });
     threads.emplace_back([&] {
         for (int i = 0; i < kRounds; ++i)
-            expect(kx.stop() == 0);
+            expect(kx.ukxStop() == 0);
     });
     threads.emplace_back([&] {
         for (int i = 0; i < kRounds; ++i) {
-            expect(kx.initEx(0, 0) != 0);
-            expect(kx.shutdown() == 0);
+            expect(kx.ukxInitEx(0, 0) != 0);
+            expect(kx.ukxShutdown() == 0);
         }
     });
     threads.emplace_back([&] {
         char name[64];
         for (int i = 0; i < kRounds; ++i) {
-            const std::uint32_t status = kx.getStatus();
+            const std::uint32_t status = kx.ukxGetStatus();
             expect(status == 0 || status == 1);
-            const std::int32_t named = kx.interfaceName(0, 0, 0, name, sizeof name);
+            const std::int32_t named = kx.kxInterfaceName(0, 0, 0, name, sizeof name);
             expect(named == 0 || named == 99);
-            const std::int32_t level = kx.adjVolt(i % 2, 5000);
+            const std::int32_t level = kx.ukxAdjVolt(i % 2, 5000);
             expect(level == 0 || level == 99);
         }
     });

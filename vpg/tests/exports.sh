@@ -1,22 +1,18 @@
 #!/bin/sh
-# KxRun.dll exports the eight entry points and nothing else:
+# KxRun.dll exports the entry points named and nothing else:
 #
-#   exports.sh LIBRARY [OBJDUMP]
+#   exports.sh LIBRARY OBJDUMP ENTRY-POINT...
 #
 # An ELF library is read with nm. A Windows one (a PE file) is read with
 # OBJDUMP: its export names carry no @N decoration and come once each, and
 # it imports nothing but Windows' own DLLs, so it needs nothing beside it.
 set -eu
-expected="kxInterfaceName
-ukxAdjVolt
-ukxGetStatus
-ukxInitEx
-ukxKeyEvent
-ukxShutdown
-ukxStart
-ukxStop"
-if [ "$(head -c 2 "$1")" = MZ ]; then
-  headers=$("${2:?the PE objdump}" -p "$1")
+library=$1
+objdump=$2
+shift 2
+expected=$(printf '%s\n' "$@" | sort)
+if [ "$(head -c 2 "$library")" = MZ ]; then
+  headers=$("$objdump" -p "$library")
   found=$(printf '%s\n' "$headers" |
     sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
   imports=$(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
@@ -27,7 +23,7 @@ if [ "$(head -c 2 "$1")" = MZ ]; then
     esac
   done
 else
-  found=$(nm -D --defined-only "$1" | awk '{print $3}' | sort)
+  found=$(nm -D --defined-only "$library" | awk '{print $3}' | sort)
 fi
 if [ "$found" != "$expected" ]; then
   echo "exported:"; echo "$found"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the readers' fuzzers with clang in build-fuzz and runs each for
-# $1 seconds (default 60), seeded with the fixtures and examples. Fails on
-# any crash, leak, hang or sanitizer report.
+# $1 seconds (default 60), seeded with the fixtures and examples of its
+# reader's extension (fuzz_kxv: *.kxv). Fails on any crash, leak, hang or
+# sanitizer report.
 set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,7 +11,9 @@ build=$root/build-fuzz
 cmake -S "$root/vpg/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
-for reader in kxv kxw; do
+for fuzzer in "$build"/fuzz_*; do
+  [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
+  reader=${fuzzer##*/fuzz_}
   corpus=$build/corpus-$reader
   mkdir -p "$corpus" "$build/artifacts"
   find "$root/vpg/tests/fixtures" "$root/vpg/examples" -type f -name "*.$reader" \

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -115,14 +116,40 @@ int CheckFile(const std::string& path, std::int32_t kind, const DeviceSettings& 
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kxcheck [--kind=kxw|--kind=kxv] [--] FILE...\n"
-    "Checks each waveform FILE as the virtual pattern generator's Start would.\n"
-    "  --kind=kxw, --kind=kxv  read every FILE as that kind, whatever its name\n"
-    "  --help                  print this text and exit\n"
-    "  --version               print the version and exit\n"
-    "Exit status: 0 every FILE would start, 1 the worst is the closest-timing\n"
-    "warning, 2 a FILE would be refused, or the command line or a setting is wrong.\n";
+// The option that names each kind ("--kind=kxw"), joined by `separator`.
+std::string KindOptions(std::string_view separator)
+{
+    std::string options;
+    for (const FileKindName& k : kFileKinds)
+        options +=
+            (options.empty() ? "" : std::string(separator)) + "--kind=" + LowerCaseLetters(k);
+    return options;
+}
+
+std::string Usage()
+{
+    // The option column is as wide as the list of kind options.
+    const std::string kinds = KindOptions(", ");
+    const auto option = [&kinds](std::string name) {
+        name.resize(std::max(kinds.size(), name.size()), ' ');
+        return "  " + name + "  ";
+    };
+    return "usage: kxcheck [" + KindOptions("|") + "] [--] FILE...\n" +
+           "Checks each waveform FILE as the virtual pattern generator's Start would.\n" +
+           option(kinds) + "read every FILE as that kind, whatever its name\n" + option("--help") +
+           "print this text and exit\n" + option("--version") + "print the version and exit\n" +
+           "Exit status: 0 every FILE would start, 1 the worst is the closest-timing\n" +
+           "warning, 2 a FILE would be refused, or the command line or a setting is wrong.\n";
+}
+
+// ".KXW nor .KXV": the extensions, for the name that has none of them.
+std::string NeitherExtension()
+{
+    std::string extensions;
+    for (const FileKindName& k : kFileKinds)
+        extensions += (extensions.empty() ? "." : " nor .") + std::string(k.letters);
+    return extensions;
+}
 
 struct CommandLine {
     std::optional<std::int32_t> kind;
@@ -130,6 +157,15 @@ struct CommandLine {
     bool help = false;
     bool version = false;
 };
+
+// The kind that `arg` names if it is a kind's option.
+std::optional<std::int32_t> KindOption(std::string_view arg)
+{
+    for (const FileKindName& k : kFileKinds)
+        if (arg == "--kind=" + LowerCaseLetters(k))
+            return k.kind;
+    return std::nullopt;
+}
 
 // Options may come anywhere before "--"; after it every word is a file.
 std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv)
@@ -142,10 +178,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv)
             line.paths.push_back(argv[i]);
         else if (arg == "--")
             optionsEnded = true;
-        else if (arg == "--kind=kxw")
-            line.kind = kKindKxw;
-        else if (arg == "--kind=kxv")
-            line.kind = kKindKxv;
+        else if (const auto kind = KindOption(arg))
+            line.kind = *kind;
         else if (arg == "--help")
             line.help = true;
         else if (arg == "--version")
@@ -164,8 +198,8 @@ int CheckFiles(const CommandLine& line, const DeviceSettings& settings, std::ost
     for (const char* path : line.paths) {
         const std::optional<std::int32_t> kind = line.kind ? line.kind : FileKindOf(path);
         if (!kind) {
-            err << "kxcheck: " << path
-                << ": the name ends in neither .KXW nor .KXV; name the kind with --kind\n";
+            err << "kxcheck: " << path << ": the name ends in neither " << NeitherExtension()
+                << "; name the kind with --kind\n";
             worst = kExitError;
             continue;
         }
@@ -182,11 +216,11 @@ int Run(int argc, const char* const* argv, const Lookup& lookup, std::ostream& o
 {
     const std::optional<CommandLine> line = ParseCommandLine(argc, argv);
     if (!line || (line->paths.empty() && !line->help && !line->version)) {
-        err << kUsage;
+        err << Usage();
         return kExitError;
     }
     if (line->help) {
-        out << kUsage;
+        out << Usage();
         return kExitStarts;
     }
     if (line->version) {

@@ -34,7 +34,7 @@ void LookUp(Function& holder, const char* name, std::string& missing)
 
 void BindRuntime(CWnd& window)
 {
-    g_runtime.module = LoadLibraryA("KxRun.dll");
+    g_runtime.module = LoadLibraryBesideProgram("KxRun.dll");
     if (g_runtime.module == nullptr) {
         window.MessageBox("Can NOT Load KXRUN.DLL", nullptr, MB_OK | MB_ICONERROR);
         window.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);

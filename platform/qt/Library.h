@@ -7,7 +7,7 @@
 // system can say which it is): never through LD_LIBRARY_PATH or the system's
 // folders, never from the working folder.
 // A name with a '/' is loaded from exactly there. The result is never freed.
-HMODULE LoadLibraryA(const char* fileName);
+HMODULE LoadLibraryBesideProgram(const char* fileName);
 
 // The address of the exported symbol `name`, or nullptr.
 FARPROC GetProcAddress(HMODULE module, const char* name);

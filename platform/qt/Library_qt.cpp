@@ -16,7 +16,7 @@ HMODULE Open(const std::string& path)
 
 }  // namespace
 
-HMODULE LoadLibraryA(const char* fileName)
+HMODULE LoadLibraryBesideProgram(const char* fileName)
 {
     if (fileName == nullptr || *fileName == '\0')
         return nullptr;

@@ -8,6 +8,3 @@
 // working folder too. The result is never freed. GetProcAddress is
 // Windows' own.
 HMODULE LoadLibraryBesideProgram(LPCSTR fileName);
-
-// The program's LoadLibraryA is the layer's, as above.
-#define LoadLibraryA LoadLibraryBesideProgram

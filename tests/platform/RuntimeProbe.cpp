@@ -11,6 +11,6 @@ int main()
 {
     const std::string folder = ProgramFolder();
     std::printf("program folder: %s\n", folder.empty() ? "unknown" : folder.c_str());
-    std::printf("KxRun.dll: %s\n", LoadLibraryA("KxRun.dll") ? "loaded" : "not loaded");
+    std::printf("KxRun.dll: %s\n", LoadLibraryBesideProgram("KxRun.dll") ? "loaded" : "not loaded");
     return 0;
 }

@@ -13,8 +13,6 @@ CQiroApp theApp;
 
 BOOL CQiroApp::InitInstance()
 {
-    Enable3dControlsStatic();
-
     CQiroDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();

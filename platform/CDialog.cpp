@@ -22,23 +22,13 @@ int CDialog::DoModal()
     return result;
 }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate)
-{
-    CDataExchange exchange{saveAndValidate, this};
-    DoDataExchange(&exchange);
-    return TRUE;
-}
-
 BOOL CDialog::OnInitDialog()
 {
     return TRUE;
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
-
 void CDialog::OnOK()
 {
-    UpdateData(TRUE);
     EndDialog(IDOK);
 }
 

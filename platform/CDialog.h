@@ -4,13 +4,6 @@
 #include "CWnd.h"
 #include "FrameworkIds.h"
 
-class CDialog;
-
-struct CDataExchange {
-    BOOL m_bSaveAndValidate;
-    CDialog* m_pDlgWnd;
-};
-
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
@@ -21,8 +14,6 @@ public:
     virtual int DoModal();
     void EndDialog(int result);
 
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
-
     DWORD HelpContext() const override { return HID_BASE_RESOURCE + m_nTemplateId; }
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
@@ -30,7 +21,6 @@ public:
 
 protected:
     virtual BOOL OnInitDialog();
-    virtual void DoDataExchange(CDataExchange* exchange);
     virtual void OnOK();
     virtual void OnCancel();
 

@@ -1,4 +1,5 @@
-// An 8-bit, NUL-terminated string in the locale's encoding.
+// An 8-bit, NUL-terminated string: UTF-8 on Linux (Qt 6 reads the program's
+// 8-bit text as UTF-8 whatever the locale), the ANSI code page on Windows.
 #pragma once
 
 #include <string>
@@ -12,7 +13,6 @@ public:
     CString(const char* bytes, int length) : m_strText(bytes, static_cast<std::size_t>(length)) {}
 
     int GetLength() const { return static_cast<int>(m_strText.size()); }
-    bool IsEmpty() const { return m_strText.empty(); }
 
     operator LPCTSTR() const { return m_strText.c_str(); }
     bool operator==(const CString& other) const = default;

@@ -15,9 +15,6 @@ public:
     virtual BOOL InitInstance() = 0;
     virtual int ExitInstance();
 
-    // Kept for the program's sake: the window system draws controls itself.
-    BOOL Enable3dControlsStatic() { return TRUE; }
-
     // Opens the help page at the context of the main window.
     void OnHelp();
 

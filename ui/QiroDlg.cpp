@@ -11,7 +11,6 @@ const MessageMapEntry CQiroDlg::messageEntries[] = {
     OnClicked(IDC_STOP, &CQiroDlg::OnStop),
     OnClicked(IDC_SHUTDOWN, &CQiroDlg::OnShutdown),
     OnClicked(IDC_BROWSE, &CQiroDlg::OnBrowse),
-    OnMessage(WM_CLOSE, &CQiroDlg::OnClose),
 };
 
 const MessageMap CQiroDlg::messageMap =
@@ -20,11 +19,6 @@ const MessageMap CQiroDlg::messageMap =
 CQiroDlg::CQiroDlg(CWnd* parent) : CDialog(IDD_QIRO_DIALOG, parent), m_hIcon(LoadIconA(IDI_QIRO)) {}
 
 CQiroDlg::~CQiroDlg() = default;
-
-void CQiroDlg::DoDataExchange(CDataExchange* exchange)
-{
-    CDialog::DoDataExchange(exchange);
-}
 
 BOOL CQiroDlg::OnInitDialog()
 {
@@ -60,9 +54,4 @@ void CQiroDlg::OnPaint()
 HCURSOR CQiroDlg::OnQueryDragIcon()
 {
     return m_hIcon;
-}
-
-void CQiroDlg::OnClose()
-{
-    Default();
 }

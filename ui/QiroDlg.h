@@ -12,12 +12,10 @@ public:
     static const MessageMap messageMap;
 
 protected:
-    void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
 
     void OnPaint();
     HCURSOR OnQueryDragIcon();
-    void OnClose();
 
     void OnGetHardware();
     void OnStart();

@@ -1,5 +1,5 @@
-// Text between the program's 8-bit strings, in the locale's encoding, and
-// Qt's. Layer-internal.
+// Text between the program's 8-bit strings and Qt's: UTF-8, which Qt 6 on
+// Unix takes for the local 8-bit encoding whatever the locale. Layer-internal.
 #pragma once
 
 #include <QString>

@@ -38,7 +38,7 @@ public:
 
 private:
     bool Present() const { return settings_ && settings_->present; }
-    // Writes the pattern loaded from `input` to the output file; false,
+    // Writes the pattern `loaded` to the output file; false,
     // with dumpFailure_ set, when that fails.
     bool Dump(const LoadOutcome& loaded, const StartParams* params);
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DialogHarness.h"
+#include "DialogUnits.h"
 #include "Platform.h"
 #include "TableCases.h"
 
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, DialogUnits, testing::ValuesIn(kFonts), [](const
     return "Template" + std::to_string(info.param.templateId);
 });
 
-// Qt's averageCharWidth is another figure; the layout must not follow it.
+// Qt's averageCharWidth is another figure; the layer's base width must not
+// follow it, and some font of the table must tell the two apart.
 TEST(DialogUnitsTable, DiffersFromQtsAverageCharWidthForSomeFont)
 {
     int differing = 0;
@@ -118,7 +120,9 @@ TEST(DialogUnitsTable, DiffersFromQtsAverageCharWidthForSomeFont)
         const QFontMetrics metrics(font);
         const int letters =
             metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        differing += (letters / 26 + 1) / 2 != metrics.averageCharWidth();
+        const int average = (letters / 26 + 1) / 2;
+        EXPECT_EQ(BaseUnitsOf(font).averageCharWidth, average) << c.fontName;
+        differing += average != metrics.averageCharWidth();
     }
     EXPECT_GT(differing, 0) << "no font in the table tells the two figures apart";
 }

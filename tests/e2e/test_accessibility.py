@@ -123,9 +123,26 @@ class PanelAccessibility(unittest.TestCase):
             qiro.key("Escape")
             self.assertEqual(qiro.wait_for_exit(), 0)
 
-    def test_whole_panel_works_by_keyboard_alone(self):
-        with QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxv": PATTERN}) as qiro:
-            pattern = os.path.join(qiro.work_folder, "counter.kxv")
+    def get_hardware_by_keyboard(self, qiro):
+        """From the opened window: Get Hardware pressed with the space bar,
+        then the pattern's path typed over what File Name holds."""
+        pattern = os.path.join(qiro.work_folder, "counter.kxv")
+        self.window_when(qiro, lambda w: focused_name(w) == "Model Name", "the focus in Model Name")
+        self.tab_to(qiro, "File Name")
+        qiro.type("notes.txt")
+        self.tab_to(qiro, "Get Hardware")
+        qiro.key("space")
+        self.window_when(qiro, lambda w: "Status: ready" in showing_lamps(w), "the lamp of Ready")
+        self.tab_to(qiro, "File Name")
+        qiro.key("ctrl+a")
+        qiro.type(pattern)
+        self.window_when(qiro, lambda w: w.find("text", "File Name").text == pattern, "the typed file name")
+
+    # The whole panel by keyboard alone, in three sessions side by side:
+    # each state's Tab order, every button and a message box.
+
+    def test_keyboard_alone_gets_hardware_and_answers_a_box(self):
+        with QiroSession(PROGRAM, runtime=DEVICE) as qiro:
             self.open(qiro)
             self.window_when(qiro, lambda w: focused_name(w) == "Model Name", "the focus in Model Name")
             self.assert_state(qiro, "NoDevice")
@@ -151,10 +168,13 @@ class PanelAccessibility(unittest.TestCase):
             qiro.focus("^QIRO$")
             self.focus_moves_to(qiro, "Start", "closing the box")
 
-            self.tab_to(qiro, "File Name")
-            qiro.key("ctrl+a")
-            qiro.type(pattern)
-            self.window_when(qiro, lambda w: w.find("text", "File Name").text == pattern, "the typed file name")
+            qiro.key("Escape")
+            self.assertEqual(qiro.wait_for_exit(), 0)
+
+    def test_keyboard_alone_starts_and_stops(self):
+        with QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxv": PATTERN}) as qiro:
+            self.open(qiro)
+            self.get_hardware_by_keyboard(qiro)
             self.tab_to(qiro, "Start")
             qiro.key("Return")
             self.assert_state(qiro, "Running")
@@ -163,6 +183,13 @@ class PanelAccessibility(unittest.TestCase):
             qiro.key("space")
             self.assert_state(qiro, "Ready")
 
+            qiro.key("Escape")
+            self.assertEqual(qiro.wait_for_exit(), 0)
+
+    def test_keyboard_alone_starts_and_shuts_down(self):
+        with QiroSession(PROGRAM, runtime=DEVICE, work_files={"counter.kxv": PATTERN}) as qiro:
+            self.open(qiro)
+            self.get_hardware_by_keyboard(qiro)
             self.tab_to(qiro, "Start")
             qiro.key("space")
             self.assert_state(qiro, "Running")

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "BrowseDialog.h"
 #include "ControlIds.h"
 #include "PanelFixture.h"
 
@@ -100,15 +101,15 @@ TEST_P(Browse, CancelledTwice)
         EXPECT_EQ(fake.calls, std::vector<RuntimeCall>{});
     });
     using Opening = FileDialogCanceller::Opening;
-    const Opening fresh{true, true, "*.kxw;*.kxv"};
+    const Opening fresh{true, true, kWaveformPattern};
     EXPECT_EQ(canceller.openings, (c.offered ? std::vector{fresh, fresh} : std::vector<Opening>{}));
     EXPECT_EQ(answerer.boxes, std::vector<BoxRecord>{});
 }
 
 const BrowseCase kBrowses[] = {
-    {"Unavailable", From::Unavailable, true, "*.kxw;*.kxv"},
-    {"NoDevice", From::NoDevice, true, "*.kxw;*.kxv"},
-    {"Ready", From::Ready, true, "*.kxw;*.kxv"},
+    {"Unavailable", From::Unavailable, true, kWaveformPattern},
+    {"NoDevice", From::NoDevice, true, kWaveformPattern},
+    {"Ready", From::Ready, true, kWaveformPattern},
     {"RunningOffersNoBrowse", From::Running, false, "/waves/chosen before.kxw"},
 };
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "BrowseDialog.h"
 #include "ControlIds.h"
 #include "PanelFixture.h"
 #include "RuntimeBinding.h"
@@ -184,7 +185,7 @@ const FileNameCase kFileNames[] = {
     {"UpperKxv", "A.KXV", kKindKxv},
     {"MixedKxv", "b.Kxv", kKindKxv},
     {"ExtensionAlone", ".kxv", kKindKxv},
-    {"BrowsePatternPassedAsIs", "*.kxw;*.kxv", kKindKxv},
+    {"BrowsePatternPassedAsIs", kWaveformPattern, kKindKxv},
     {"LongPathPassedWhole", "/" + std::string(100000, 'p') + ".kxw", kKindKxw},
     {"NonAsciiPathPassedAsUtf8", "/wellen/M\xC3\xBCller/\xE6\xB3\xA2\xE5\xBD\xA2.KXW", kKindKxw},
     {"Empty", "", std::nullopt},

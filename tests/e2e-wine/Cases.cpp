@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowseDialog.h"
 #include "ControlIds.h"
 #include "PanelStates.h"
 #include "QiroRun.h"
@@ -38,7 +39,6 @@ const int kLamps[] = {IDC_LAMP_IDLE, IDC_LAMP_READY, IDC_LAMP_RUN};
 
 const char* const kLoadFailure = "Can NOT Load KXRUN.DLL";
 const char* const kStartBlock = "[8=88 9=13 12=88 13=13]";  // 5000 at bytes 8 and 12, all else zero
-const char* const kInitialPattern = "*.kxw;*.kxv";
 
 std::string Describe(QiroRun& run)
 {
@@ -538,12 +538,12 @@ HWND OpenFileDialog(QiroRun& run)
     SendMessageTimeoutA(types, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kDeadlineMs, &count);
     SendMessageTimeoutA(types, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kDeadlineMs, &selected);
     Check(
-        count == 2 && ComboItem(types, 0) == "KX Waveform Files(*.kxw;*.kxv)" &&
+        count == 2 && ComboItem(types, 0) == kWaveformFileType &&
             ComboItem(types, 1) == "All Files(*.*)" && selected == 0,
         "the file types offered: \"" + ComboItem(types, 0) + "\", \"" + ComboItem(types, 1) + "\"");
     HWND nameBox = GetDlgItem(dialog, kFileNameBox);
     Check(nameBox != nullptr, "the file dialog has no file name box");
-    Check(TextOf(nameBox) == kInitialPattern,
+    Check(TextOf(nameBox) == kWaveformPattern,
           "the file name box starts with \"" + TextOf(nameBox) + "\"");
     // Read-only files are offered, with the check box to open them so.
     HWND readOnly = GetDlgItem(dialog, kReadOnlyBox);
@@ -600,7 +600,7 @@ void BrowseRefusesAMissingFile(QiroRun& run)
     run.Answer(refusal, IDOK);
     Check(IsWindow(dialog), "the file dialog closed after its refusal");
     CloseFileDialog(run, dialog, IDCANCEL);
-    Check(run.Text(IDC_FILE_NAME) == kInitialPattern, "File Name after a refused name and Cancel");
+    Check(run.Text(IDC_FILE_NAME) == kWaveformPattern, "File Name after a refused name and Cancel");
 }
 
 void BrowsePutsThePathInFileName(const Build& build)
@@ -616,13 +616,13 @@ void BrowsePutsThePathInFileName(const Build& build)
         const Panel& panel = bound ? kNoDevice : kUnavailable;
 
         run.TypeInto(IDC_FILE_NAME, "typed.kxw");
-        Check(Browse(run, "", IDCANCEL) == kInitialPattern,
+        Check(Browse(run, "", IDCANCEL) == kWaveformPattern,
               "Cancel leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         CheckPanel(run, panel);
         const std::string one = Browse(run, "pattern.kxw", IDOK);
         Check(one == run.folder() + "\\pattern.kxw",
               "one file chosen gives \"" + one + "\", not \"" + run.folder() + "\\pattern.kxw\"");
-        Check(Browse(run, "", IDCANCEL) == kInitialPattern,
+        Check(Browse(run, "", IDCANCEL) == kWaveformPattern,
               "Cancel after a choice leaves \"" + run.Text(IDC_FILE_NAME) + "\"");
         const std::string other = Browse(run, "notes.txt", IDOK);
         Check(other == run.folder() + "\\notes.txt",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "BrowseDialog.h"
 #include "ControlIds.h"
 #include "StartMessages.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 using State = PanelModel::State;
 
-const std::string kWaveformPattern = "*.kxw;*.kxv";
 constexpr int kNameBufferSize = 64;
 
 bool Enabled(State state, Action action)
@@ -170,7 +170,7 @@ void PanelModel::Shutdown(Outcome& outcome)
 void PanelModel::Browse(const Step& step, Outcome& outcome)
 {
     outcome.fileDialogs = 1;
-    fileName_ = step.text.empty() ? kWaveformPattern : folder_ + "/" + step.text;
+    fileName_ = step.text.empty() ? std::string(kWaveformPattern) : folder_ + "/" + step.text;
 }
 
 void PanelModel::Box(Outcome& outcome, std::string text, std::vector<std::string> buttons,

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "BrowseDialog.h"
 #include "Quoted.h"
 #include "StartMessages.h"
 
@@ -24,7 +25,7 @@ const std::vector<std::string> kFileNames = {
     "b.Kxv",
     "/data/wave.kxw",
     "/data/wave.KXV.txt",
-    "*.kxw;*.kxv",
+    kWaveformPattern,
     kLongName,
     "/données/Grüße.kxw",
     "/data/波形.KXV",

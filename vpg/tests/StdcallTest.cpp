@@ -141,6 +141,26 @@ TEST(StdcallTest, EveryEntryPointOfKxRunDllLeavesTheStackAsItFoundIt)
     }
 }
 
+// The calls above are the list's entry points, in its order, each with as
+// many argument bytes as its row gives.
+TEST(StdcallTest, CallsEveryEntryPointOfTheList)
+{
+    struct Row {
+        std::string name;
+        std::size_t bytes;
+        bool operator==(const Row&) const = default;
+    };
+#define KXRUN_ROW(name, bytes) Row{#name, bytes},
+    const std::vector<Row> listed = {KXRUN_ENTRY_POINTS(KXRUN_ROW)};
+#undef KXRUN_ROW
+    char name[64];
+    const StartParams params{};
+    std::vector<Row> called;
+    for (const EntryCall& call : PanelCalls("", name, &params))
+        called.push_back({call.name, 4 * call.arguments.size()});
+    EXPECT_EQ(called, listed);
+}
+
 // The measure catches the fault: a cdecl library leaves each call's
 // argument bytes behind (entry points without arguments cannot show it).
 TEST(StdcallTest, ACdeclLibraryIsCaughtLeavingItsArgumentsBehind)

@@ -17,6 +17,17 @@ LRESULT CWnd::Default()
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    CWnd* focused = nullptr;
+    if (message == WM_COMMAND) {
+        // No operator can click a disabled control, but any program can
+        // post its command: that is ignored.
+        const CWnd* control = GetDlgItem(static_cast<int>(LOWORD(wParam)));
+        if (control != nullptr && !control->IsWindowEnabled())
+            return 0;
+        for (const auto& [id, child] : m_mapChildren)
+            if (child->HasFocus())
+                focused = child.get();
+    }
     const Message outer = m_msgCurrent;
     m_msgCurrent = {message, wParam, lParam};
     LRESULT result = 0;
@@ -31,6 +42,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (!handled())
         result = DefWindowProc(message, wParam, lParam);
     m_msgCurrent = outer;
+    // A handler that disabled the control with the focus would leave the
+    // keyboard with nowhere to go: the focus moves on.
+    if (focused != nullptr && !focused->IsWindowEnabled())
+        FocusNextTabStop(*focused);
     return result;
 }
 

@@ -23,6 +23,7 @@ public:
 
     // Both return whether the window was disabled / visible before.
     BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
 
     // A modal box owned by this window. With no caption the title is the
@@ -51,6 +52,12 @@ protected:
     void RemoveChildren() { m_mapChildren.clear(); }
 
 private:
+    // Whether this window has the keyboard focus in its own window.
+    bool HasFocus() const;
+    // Moves the focus from `control` on to the next enabled tab stop after
+    // it, round to the first, as the dialog manager's WM_NEXTDLGCTL does.
+    void FocusNextTabStop(const CWnd& control);
+
     struct Message {
         UINT message;
         WPARAM wParam;

@@ -17,7 +17,8 @@ coverage="gcovr"
 package="dpkg-dev file"
 # wine32 is an i386 package: the machine needs that architecture first.
 # g++: the generators that the cross build runs are built for this machine.
-windows="cmake make g++ g++-mingw-w64-i686 googletest wine wine32 fonts-wine
+# wine64: the installer's test runs in a 64-bit prefix too, as on most PCs.
+windows="cmake make g++ g++-mingw-w64-i686 googletest wine wine32 wine64 fonts-wine
   nsis zip xvfb xauth xdotool imagemagick"
 
 packages=""

@@ -70,6 +70,29 @@ BOOL CWnd::EnableWindow(BOOL enable)
     return wasDisabled;
 }
 
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_hWnd->isEnabled();
+}
+
+bool CWnd::HasFocus() const
+{
+    // The window's focus widget, whether or not the window is active now.
+    return m_hWnd != nullptr && m_hWnd->window()->focusWidget() == m_hWnd;
+}
+
+void CWnd::FocusNextTabStop(const CWnd& control)
+{
+    for (QWidget* next = control.m_hWnd->nextInFocusChain(); next != control.m_hWnd;
+         next = next->nextInFocusChain()) {
+        if (next->parentWidget() == m_hWnd && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isEnabled() && next->isVisibleTo(m_hWnd)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 BOOL CWnd::ShowWindow(int command)
 {
     const BOOL wasVisible = !m_hWnd->isHidden();

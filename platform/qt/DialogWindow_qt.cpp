@@ -178,9 +178,9 @@ bool DialogWindow::event(QEvent* event)
 
 bool DialogWindow::focusNextPrevChild(bool next)
 {
-    // Qt moves the focus on from a control that gets disabled. Under the
-    // dialog manager it stays there, so that Enter is the dialog's IDOK
-    // rather than a click on whichever button Qt chose.
+    // Qt moves the focus on from a control the moment it is disabled. Here
+    // it stays while the handler that disabled it runs, and the dispatch
+    // then moves it to the next control enabled by then, as on Windows.
     const QWidget* focus = focusWidget();
     if (!m_bTabbing && focus != nullptr && !focus->isEnabled())
         return true;

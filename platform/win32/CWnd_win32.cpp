@@ -28,6 +28,24 @@ BOOL CWnd::EnableWindow(BOOL enable)
     return ::EnableWindow(m_hWnd, enable);
 }
 
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
+
+bool CWnd::HasFocus() const
+{
+    return m_hWnd != nullptr && ::GetFocus() == m_hWnd;
+}
+
+void CWnd::FocusNextTabStop(const CWnd& control)
+{
+    // The system takes the focus from a window it disables; the search
+    // starts from the control all the same.
+    if (const HWND next = ::GetNextDlgTabItem(m_hWnd, control.m_hWnd, FALSE))
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+}
+
 BOOL CWnd::ShowWindow(int command)
 {
     return ::ShowWindow(m_hWnd, command);

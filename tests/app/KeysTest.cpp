@@ -125,14 +125,92 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                IDOK,
                                {}},
-                    EndingCase{"EnterTwiceOnGetHardware", IDC_GET_HARDWARE,
+                    // Get Hardware disables itself and the focus moves on to Start:
+                    // Esc there still ends the dialog.
+                    EndingCase{"EscAfterEnterOnGetHardware", IDC_GET_HARDWARE,
                                [](CQiroDlg& d) {
                                    Press(d, Qt::Key_Return);
                                    EXPECT_TRUE(d.GetSafeHwnd()->isVisible())
-                                       << "the first Enter ended the dialog";
-                                   Press(d, Qt::Key_Return);
+                                       << "Enter on Get Hardware ended the dialog";
+                                   Press(d, Qt::Key_Escape);
                                },
-                               IDOK, kGetHardwareCalls}),
+                               IDCANCEL, kGetHardwareCalls}),
+    CaseName());
+
+// --- A handler that disables its own button moves the focus on -------------
+
+struct FocusCase {
+    const char* name;
+    Setup setup;
+    int button;  // focused and pressed with Enter; it disables itself
+    int next;    // the next enabled control in tab order, after the handler
+};
+
+class FocusMovesOn : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusMovesOn, ToTheNextEnabledControlAndTheKeysGoOnWorking)
+{
+    const FocusCase& c = GetParam();
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    FakeRuntime fake;
+    const int result = RunWindow(dlg, fake, c.setup, [&] {
+        SetText(dlg, IDC_FILE_NAME, kStartedFile);
+        Item(dlg, c.button)->setFocus();
+        Press(dlg, Qt::Key_Return);
+        ASSERT_FALSE(IsEnabled(dlg, c.button));
+        EXPECT_EQ(dlg.GetSafeHwnd()->focusWidget(), Item(dlg, c.next));
+        Press(dlg, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FocusMovesOn,
+    testing::Values(FocusCase{"GetHardwareToStart", NoDevice, IDC_GET_HARDWARE, IDC_START},
+                    FocusCase{"StartToStop", BringToReady, IDC_START, IDC_STOP},
+                    FocusCase{"ShutdownToBrowse", BringToReady, IDC_SHUTDOWN, IDC_BROWSE}),
+    CaseName());
+
+// --- Commands of disabled controls, as another program can post them --------
+
+struct DisabledCommandCase {
+    const char* name;
+    Setup setup;
+    int button;  // disabled in that state
+};
+
+class DisabledCommand : public testing::TestWithParam<DisabledCommandCase> {};
+
+TEST_P(DisabledCommand, IsIgnored)
+{
+    const DisabledCommandCase& c = GetParam();
+    BoxAnswerer boxes;
+    CQiroDlg dlg;
+    OtherDialogCloser others(dlg);
+    FakeRuntime fake;
+    RunWindow(dlg, fake, c.setup, [&] {
+        ASSERT_FALSE(IsEnabled(dlg, c.button));
+        const PanelView before = ViewOf(dlg);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        EXPECT_EQ(ViewOf(dlg), before);
+        EXPECT_TRUE(dlg.GetSafeHwnd()->isVisible());
+    });
+    EXPECT_EQ(fake.CallNames(), Names{});
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(others.closed, Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DisabledCommand,
+    testing::Values(DisabledCommandCase{"GetHardwareUnavailable", Unavailable, IDC_GET_HARDWARE},
+                    DisabledCommandCase{"GetHardwareInReady", BringToReady, IDC_GET_HARDWARE},
+                    DisabledCommandCase{"StartInNoDevice", NoDevice, IDC_START},
+                    DisabledCommandCase{"StartInRunning", BringToRunning, IDC_START},
+                    DisabledCommandCase{"StopInNoDevice", NoDevice, IDC_STOP},
+                    DisabledCommandCase{"ShutdownInNoDevice", NoDevice, IDC_SHUTDOWN},
+                    DisabledCommandCase{"BrowseInRunning", BringToRunning, IDC_BROWSE}),
     CaseName());
 
 // --- Enter and Space on an enabled push button: its click -------------------

@@ -327,8 +327,8 @@ void TypicalRun(const Build& build)
     Check(run.Text(IDC_MODEL_NAME).empty(), "Model Name is not empty after Shutdown");
     Check(run.Text(IDC_FILE_NAME) == path, "File Name changed");
 
+    // Shutdown disabled itself and the focus moved on: Esc ends the program.
     run.Activate();
-    run.ClickInto(IDC_MODEL_NAME);
     run.Key(VK_ESCAPE);
     run.WaitForExit();
     CheckLog(run, all);
@@ -648,9 +648,8 @@ void BrowsePutsThePathInFileName(const Build& build)
     }
 }
 
-// Esc and Enter are the dialog's while the focus is in a field, where the
-// operator clicks first: a button that disables itself takes the focus
-// with it, and then no control gets the keys.
+// Every way out, from a field the operator clicked into or with the keys
+// wherever the focus is.
 enum class Ending { EscInModelName, EnterInFileName, CloseBox, AltF4 };
 
 struct Exit {
@@ -738,6 +737,78 @@ void EnterOnAButtonClicksIt(const Build& build)
     CheckPanel(run, kReady);
 }
 
+// The center of control `id` on the screen, where the operator clicks it.
+POINT CenterOf(QiroRun& run, int id)
+{
+    RECT r;
+    GetWindowRect(run.Control(id), &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void WaitForFocus(QiroRun& run, int id, const std::string& when)
+{
+    QiroRun::WaitUntil([&] { return run.Focus() == run.Control(id); },
+                       "the focus on control " + std::to_string(id) + " " + when);
+}
+
+// Each button that disables itself hands the focus on to the next enabled
+// control in tab order, so that the keyboard goes on working.
+void KeysWorkAfterAButtonDisablesItself(const Build& build)
+{
+    QiroRun run(build, {});
+    Open(run);
+    run.TypeInto(IDC_FILE_NAME, "p.kxv");
+    run.ClickAt(CenterOf(run, IDC_GET_HARDWARE));
+    CheckLog(run, kGetHardware);
+    WaitForFocus(run, IDC_START, "after Get Hardware");
+    run.Key(VK_RETURN);
+    CheckLog(run, Concat(kGetHardware, StartCalls(1, "p.kxv")));
+    WaitForFocus(run, IDC_STOP, "after Start");
+    run.ClickAt(CenterOf(run, IDC_SHUTDOWN));
+    CheckLog(run, Concat(Concat(kGetHardware, StartCalls(1, "p.kxv")), {"ukxStop", "ukxShutdown"}));
+    WaitForFocus(run, IDC_BROWSE, "after Shutdown");
+    run.Key(VK_TAB);
+    WaitForFocus(run, IDC_MODEL_NAME, "after Tab from Browse");
+    run.Key(VK_ESCAPE);
+    Check(run.WaitForExit() == 0, "Esc did not end the program");
+}
+
+// Any program can post a command to the window: one of a disabled control
+// does nothing, whatever the state, and never reaches an unbound runtime.
+void CommandsOfDisabledControlsAreIgnored(const Build& build)
+{
+    const auto post = [](QiroRun& run, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            PostMessageA(run.window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(run.Control(id)));
+            run.Settle();
+            Check(run.Running(), "the command of control " + std::to_string(id) + " ended QIRO");
+            run.CheckNoBox();
+        }
+    };
+    {
+        QiroRun run(build, {Library::None});
+        run.Answer(run.WaitForBox(), IDOK);
+        Open(run);
+        post(run, {IDC_GET_HARDWARE, IDC_START, IDC_STOP, IDC_SHUTDOWN});
+        CheckPanel(run, kUnavailable);
+    }
+    QiroRun run(build, {});
+    Open(run);
+    post(run, {IDC_START, IDC_STOP, IDC_SHUTDOWN});
+    CheckPanel(run, kNoDevice);
+    GetHardware(run);
+    post(run, {IDC_GET_HARDWARE});
+    run.TypeInto(IDC_FILE_NAME, "p.kxv");
+    run.Click(IDC_START);
+    const auto calls = Concat(kGetHardware, StartCalls(1, "p.kxv"));
+    CheckLog(run, calls);
+    run.Settle();
+    post(run, {IDC_GET_HARDWARE, IDC_START, IDC_BROWSE});
+    CheckPanel(run, kRunning);
+    Check(run.Log() == calls, "a disabled control's command called the runtime:" + Join(run.Log()));
+}
+
 struct Case {
     const char* name;
     void (*run)(const Build&);
@@ -758,6 +829,8 @@ const Case kCases[] = {
     {"browse_puts_the_path_in_file_name", BrowsePutsThePathInFileName},
     {"every_ending_in_every_state", EveryEndingInEveryState},
     {"enter_on_a_button_clicks_it", EnterOnAButtonClicksIt},
+    {"keys_work_after_a_button_disables_itself", KeysWorkAfterAButtonDisablesItself},
+    {"commands_of_disabled_controls_are_ignored", CommandsOfDisabledControlsAreIgnored},
 };
 
 }  // namespace

@@ -465,7 +465,6 @@ void GetVirtualDevice(QiroRun& run)
 void EndByEsc(QiroRun& run)
 {
     run.Activate();
-    run.ClickInto(IDC_MODEL_NAME);
     run.Key(VK_ESCAPE);
     Check(run.WaitForExit() == 0, "QIRO did not end by Esc");
 }

@@ -166,6 +166,6 @@ void QiroRun::WaitUntil(Condition condition, const std::string& what)
 // in Model Name.
 void GetVirtualDevice(QiroRun& run);
 
-// Esc in Model Name, as an operator ends the program, and its end with
-// status 0.
+// Esc, wherever the focus is, as an operator ends the program, and its end
+// with status 0.
 void EndByEsc(QiroRun& run);

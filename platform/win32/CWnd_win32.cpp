@@ -21,6 +21,14 @@ int CWnd::GetDlgItemText(int id, CString& text) const
 void CWnd::SetDlgItemText(int id, LPCTSTR text)
 {
     ::SetDlgItemTextA(m_hWnd, id, text);
+    // An edit field shows the end of its text, the file's own name in a
+    // long path, with the caret there, as on Linux.
+    const HWND item = ::GetDlgItem(m_hWnd, id);
+    if (item != nullptr && ::SendMessageA(item, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+        const int length = ::GetWindowTextLengthA(item);
+        ::SendMessageA(item, EM_SETSEL, length, length);
+        ::SendMessageA(item, EM_SCROLLCARET, 0, 0);
+    }
 }
 
 BOOL CWnd::EnableWindow(BOOL enable)

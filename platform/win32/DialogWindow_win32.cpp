@@ -22,6 +22,60 @@ bool ModifierHeld()
     return (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
 }
 
+// A copy of `bitmap` with its ground, the colour of its top-left pixel,
+// in the dialog's face colour; nullptr when it cannot be read.
+HBITMAP OnFaceColour(HBITMAP bitmap)
+{
+    BITMAP size{};
+    if (GetObjectA(bitmap, sizeof size, &size) == 0)
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.bmWidth;
+    info.bmiHeader.biHeight = -size.bmHeight;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const bool read = copy != nullptr && GetDIBits(screen, bitmap, 0, size.bmHeight, bits, &info,
+                                                   DIB_RGB_COLORS) == size.bmHeight;
+    ReleaseDC(nullptr, screen);
+    if (!read) {
+        DeleteObject(copy);
+        return nullptr;
+    }
+    // 32-bit DIB pixels are blue, green, red and alpha, here opaque: a
+    // control that blends by alpha must not see through the picture.
+    auto* pixels = static_cast<DWORD*>(bits);
+    const DWORD ground = pixels[0] & 0xFFFFFF;
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const DWORD facePixel = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    for (LONG i = 0; i < size.bmWidth * size.bmHeight; ++i)
+        pixels[i] = 0xFF000000 | ((pixels[i] & 0xFFFFFF) == ground ? facePixel : pixels[i]);
+    return copy;
+}
+
+// The pictures are drawn on the classic grey face; the system's face may
+// be lighter, so each picture's ground is redrawn in it, as the Linux side
+// shows it transparent.
+void PutPicturesOnTheFace(HWND window)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+            continue;
+        const auto bitmap =
+            reinterpret_cast<HBITMAP>(SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        // The copy lives as long as the window's program; the control drops
+        // the one it loaded from the resource.
+        if (const HBITMAP copy = bitmap ? OnFaceColour(bitmap) : nullptr)
+            DeleteObject(reinterpret_cast<HBITMAP>(
+                SendMessageA(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(copy))));
+    }
+}
+
 }  // namespace
 
 // The dialog manager's procedure is kept in the dialog's user slot.
@@ -62,6 +116,7 @@ void DialogWindow::Initialise(HWND window, CDialog& owner)
         if (id != -1)
             owner.AddChild(id, child);
     }
+    PutPicturesOnTheFace(window);
 
     // A dialog opens in the middle of the work area of its monitor, not
     // where its template placed it.

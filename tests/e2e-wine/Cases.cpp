@@ -809,6 +809,65 @@ void CommandsOfDisabledControlsAreIgnored(const Build& build)
     Check(run.Log() == calls, "a disabled control's command called the runtime:" + Join(run.Log()));
 }
 
+// The logo and the lamp on the dialog's face: each picture's ground, its
+// top-left pixel on the screen, in the face colour of the system.
+void PicturesStandOnTheFace(const Build& build)
+{
+    QiroRun run(build, {});
+    Open(run);
+    run.Activate();
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    int pictures = 0;
+    for (HWND child = GetWindow(run.window(), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP ||
+            !IsWindowVisible(child))
+            continue;
+        ++pictures;
+        RECT r;
+        GetWindowRect(child, &r);
+        COLORREF ground = CLR_INVALID;
+        const auto onScreen = [&] {
+            const HDC screen = GetDC(nullptr);
+            ground = GetPixel(screen, r.left, r.top);
+            ReleaseDC(nullptr, screen);
+            return ground == face;
+        };
+        try {
+            QiroRun::WaitUntil(onScreen, "the picture's ground in the face colour");
+        } catch (const Failure& failure) {
+            char colours[64];
+            std::snprintf(colours, sizeof colours, ": %06lx, the face %06lx",
+                          static_cast<unsigned long>(ground), static_cast<unsigned long>(face));
+            throw Failure(failure.what() + std::string(colours));
+        }
+    }
+    Check(pictures == 2, "the window shows " + std::to_string(pictures) + " pictures, not 2");
+}
+
+// A path longer than File Name is wide shows its end, the file's own name,
+// after Browse.
+void BrowseShowsTheEndOfALongPath(const Build& build)
+{
+    QiroRun run(build, {});
+    Open(run);
+    const std::string name = "a-waveform-file-with-a-long-name.kxw";
+    std::ofstream(run.folder() + "\\" + name) << "x\n";
+    const std::string path = Browse(run, name, IDOK);
+    Check(path == run.folder() + "\\" + name, "Browse gives \"" + path + "\"");
+    HWND field = run.Control(IDC_FILE_NAME);
+    DWORD_PTR firstShown = 0, lastPlace = 0;
+    SendMessageTimeoutA(field, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, kDeadlineMs, &firstShown);
+    SendMessageTimeoutA(field, EM_POSFROMCHAR, path.size() - 1, 0, SMTO_NORMAL, kDeadlineMs,
+                        &lastPlace);
+    RECT client;
+    GetClientRect(field, &client);
+    const int lastX = static_cast<short>(LOWORD(lastPlace));
+    Check(firstShown > 0 && lastX >= 0 && lastX < client.right,
+          "File Name shows from character " + std::to_string(firstShown) +
+              ", its last character at x " + std::to_string(lastX));
+}
+
 struct Case {
     const char* name;
     void (*run)(const Build&);
@@ -831,6 +890,8 @@ const Case kCases[] = {
     {"enter_on_a_button_clicks_it", EnterOnAButtonClicksIt},
     {"keys_work_after_a_button_disables_itself", KeysWorkAfterAButtonDisablesItself},
     {"commands_of_disabled_controls_are_ignored", CommandsOfDisabledControlsAreIgnored},
+    {"pictures_stand_on_the_face", PicturesStandOnTheFace},
+    {"browse_shows_the_end_of_a_long_path", BrowseShowsTheEndOfALongPath},
 };
 
 }  // namespace

@@ -1,19 +1,27 @@
 // The Windows installer under Wine, as an operator or an administrator's
-// script meets it:
+// script meets it, one case of the table kCases per run:
 //
-//   QiroInstall.exe QIRO-setup.exe PORTABLE-FOLDER
+//   QiroInstall.exe CASE QIRO-setup.exe PORTABLE-FOLDER RUNTIMES-FOLDER
 //
-// Installs silently (/S), finds every file of the portable folder (the zip's
-// layout) installed with the same bytes, the uninstaller registered where
-// Windows lists installed programs and the Start menu entry; opens the
-// installed QIRO.exe, which finds the virtual device; uninstalls silently
-// and finds no file, folder, entry or registry key of the program left.
-// Run in a Wine session of its own (tests/wine/session.sh).
+// install_run_uninstall installs silently (/S) and finds every file of the
+// portable folder (the zip's layout) installed with the same bytes, the
+// uninstaller listed with its publisher, version and icon, the Start menu
+// entry starting in the program's folder and "Open with" QIRO for .kxv and
+// .kxw; runs the installed QIRO.exe on the virtual device (Get Hardware,
+// Start); uninstalls silently, waiting as the README says, and finds nothing
+// of the program left. In a 64-bit prefix the program goes to Program
+// Files (x86). The other cases: an upgrade goes where the first install
+// went and keeps the hardware's KxRun.dll (a recording runtime of
+// RUNTIMES-FOLDER stands in for it), which the uninstaller leaves; nothing
+// is changed while QIRO runs. Run in a Wine session of its own
+// (tests/wine/session.sh).
 #include <windows.h>
 
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -91,34 +99,152 @@ DWORD Run(std::string commandLine)
     return status;
 }
 
-std::string RegistryText(const char* name)
+std::string RegistryText(HKEY root, const std::string& key, const char* name)
 {
     char value[MAX_PATH] = "";
     DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value,
-                     &size) != ERROR_SUCCESS)
+    if (RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
         return "";
     return value;
 }
 
-bool UninstallKeyExists()
+std::string RegistryText(const char* name)
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, name);
+}
+
+bool KeyExists(HKEY root, const std::string& key)
+{
+    HKEY opened;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return false;
-    RegCloseKey(key);
+    RegCloseKey(opened);
     return true;
 }
 
-void InstallRunUninstall(const std::string& setup, const std::string& portable)
+bool UninstallKeyExists()
 {
-    const std::string installed = Folder(CSIDL_PROGRAM_FILES) + "\\QIRO";
-    const std::string shortcut = Folder(CSIDL_COMMON_PROGRAMS) + "\\QIRO.lnk";
-    Check(!Exists(installed) && !UninstallKeyExists(), "QIRO is installed before the test");
+    return KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey);
+}
 
-    Check(Run("\"" + setup + "\" /S") == 0, "the silent install failed");
-    std::vector<std::string> expected = FilesUnder(portable);
-    Check(expected.size() >= 10, "the portable folder " + portable + " holds too few files");
+FILETIME WriteTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+// The folder a shortcut starts its program in.
+std::string WorkingFolderOf(const std::string& shortcut)
+{
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                           reinterpret_cast<void**>(&link)) == S_OK,
+          "no shell link object");
+    IPersistFile* file = nullptr;
+    link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    const std::wstring path(shortcut.begin(), shortcut.end());
+    Check(file->Load(path.c_str(), STGM_READ) == S_OK, "cannot read " + shortcut);
+    char folder[MAX_PATH] = "";
+    link->GetWorkingDirectory(folder, sizeof folder);
+    file->Release();
+    link->Release();
+    return folder;
+}
+
+struct Paths {
+    std::string setup;
+    std::string portable;
+    std::string runtimes;
+};
+
+std::string ProgramFolder()
+{
+    return Folder(CSIDL_PROGRAM_FILES) + "\\QIRO";
+}
+
+std::string Shortcut()
+{
+    return Folder(CSIDL_COMMON_PROGRAMS) + "\\QIRO.lnk";
+}
+
+std::string Quote(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+// The silent uninstall as a script waits for it: run in place (_?=), its
+// status is the uninstaller's own, and the uninstaller and the folder are
+// the script's to take away afterwards.
+DWORD UninstallAndWait(const std::string& installed)
+{
+    return Run(Quote(installed + "\\Uninstall.exe") + " /S _?=" + installed);
+}
+
+void RemoveUninstaller(const std::string& installed)
+{
+    DeleteFileA((installed + "\\Uninstall.exe").c_str());
+    RemoveDirectoryA(installed.c_str());
+}
+
+void CheckNothingInstalled(const std::string& installed)
+{
+    Check(!Exists(installed) && !UninstallKeyExists(), "QIRO is installed before the test");
+}
+
+void CheckOpenWith(const std::string& installed)
+{
+    const std::string command = Quote(installed + "\\QIRO.exe") + " \"%1\"";
+    for (const char* extension : {".kxv", ".kxw"}) {
+        const std::string types = std::string(extension) + "\\OpenWithProgids";
+        HKEY key;
+        Check(RegOpenKeyExA(HKEY_CLASSES_ROOT, types.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS &&
+                  RegQueryValueExA(key, "QIRO.Waveform", nullptr, nullptr, nullptr, nullptr) ==
+                      ERROR_SUCCESS,
+              std::string("QIRO is not offered to open ") + extension + " files");
+        RegCloseKey(key);
+        char found[MAX_PATH] = "";
+        DWORD size = sizeof found;
+        Check(AssocQueryStringA(0, ASSOCSTR_COMMAND, extension, "open", found, &size) == S_OK &&
+                  found == command,
+              std::string("a ") + extension + " file opens with \"" + found + "\"");
+    }
+    Check(
+        RegistryText(HKEY_CLASSES_ROOT, "QIRO.Waveform\\shell\\open\\command", nullptr) == command,
+        "the file type's command");
+    Check(RegistryText(HKEY_CLASSES_ROOT, "QIRO.Waveform\\DefaultIcon", nullptr) ==
+              installed + "\\QIRO.exe,0",
+          "the file type's icon is not the program's");
+}
+
+void CheckOpenWithGone()
+{
+    for (const char* key : {".kxv", ".kxw", "QIRO.Waveform", "Applications\\QIRO.exe"})
+        Check(!KeyExists(HKEY_CLASSES_ROOT, key),
+              std::string("the file type key ") + key + " is left");
+}
+
+bool Wow64()
+{
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    return wow64;
+}
+
+void InstallRunUninstall(const Paths& paths)
+{
+    const std::string installed = ProgramFolder();
+    // A 32-bit program on 64-bit Windows: the folder the README names.
+    if (Wow64())
+        Check(installed == "C:\\Program Files (x86)\\QIRO", "the program folder is " + installed);
+    const std::string shortcut = Shortcut();
+    CheckNothingInstalled(installed);
+
+    Check(Run(Quote(paths.setup) + " /S") == 0, "the silent install failed");
+    std::vector<std::string> expected = FilesUnder(paths.portable);
+    Check(expected.size() >= 10, "the portable folder " + paths.portable + " holds too few files");
     expected.push_back("Uninstall.exe");
     std::vector<std::string> found = FilesUnder(installed);
     std::sort(expected.begin(), expected.end());
@@ -127,45 +253,146 @@ void InstallRunUninstall(const std::string& setup, const std::string& portable)
     for (const std::string& file : found)
         listing += " " + file;
     Check(found == expected, "installed:" + listing);
-    for (const std::string& file : FilesUnder(portable))
-        Check(Bytes(installed + "\\" + file) == Bytes(portable + "\\" + file),
+    for (const std::string& file : FilesUnder(paths.portable))
+        Check(Bytes(installed + "\\" + file) == Bytes(paths.portable + "\\" + file),
               file + " differs from the zip's");
     Check(Exists(shortcut), "no Start menu entry " + shortcut);
+    Check(WorkingFolderOf(shortcut) == installed,
+          "the Start menu entry starts QIRO in " + WorkingFolderOf(shortcut));
     Check(RegistryText("DisplayName") == "QIRO", "the uninstaller is not listed");
-    Check(RegistryText("UninstallString") == "\"" + installed + "\\Uninstall.exe\"",
+    Check(RegistryText("UninstallString") == Quote(installed + "\\Uninstall.exe"),
           "listed uninstaller: " + RegistryText("UninstallString"));
+    Check(!RegistryText("Publisher").empty() && !RegistryText("DisplayVersion").empty(),
+          "the installed programs' list shows no publisher or version");
+    Check(RegistryText("DisplayIcon") == installed + "\\QIRO.exe,0",
+          "the listed icon: " + RegistryText("DisplayIcon"));
+    CheckOpenWith(installed);
 
     {
-        // The installed program, beside the virtual device installed with it.
+        // The installed program, beside the virtual device installed with it:
+        // a Start of an installed example writes its dump.
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        const std::string dump = std::string(temp) + "qiro-install-test.vcd";
+        DeleteFileA(dump.c_str());
+        SetEnvironmentVariableA("KXVPG_OUTPUT", dump.c_str());
         QiroRun run({installed + "\\QIRO.exe", ""}, RunSetup(Library::InPlace));
         run.WaitForWindow();
         GetVirtualDevice(run);
-        Check(run.Enabled(IDC_START), "Start is not enabled with the device found");
+        run.TypeInto(IDC_FILE_NAME, installed + "\\examples\\counter.kxv");
+        run.Click(IDC_START);
+        QiroRun::WaitUntil([&] { return run.Visible(IDC_LAMP_RUN) && !run.Enabled(IDC_START); },
+                           "output running");
+        run.CheckNoBox();
+        QiroRun::WaitUntil([&] { return Bytes(dump).find("$enddefinitions") != std::string::npos; },
+                           "the dump " + dump);
         EndByEsc(run);
+        SetEnvironmentVariableA("KXVPG_OUTPUT", nullptr);
+        DeleteFileA(dump.c_str());
     }
 
-    // The uninstaller runs from a copy of itself, which ends after the first;
-    // taking away the uninstall key is the copy's last step, after the folder.
-    Check(Run("\"" + installed + "\\Uninstall.exe\" /S") == 0, "the silent uninstall failed");
-    QiroRun::WaitUntil([&] { return !UninstallKeyExists(); }, "the uninstall key gone");
+    Check(UninstallAndWait(installed) == 0, "the silent uninstall failed");
+    Check(!UninstallKeyExists(), "the uninstall key is left after the uninstaller ended");
+    Check(FilesUnder(installed) == std::vector<std::string>{"Uninstall.exe"},
+          "the uninstaller ended before it took the files away");
+    RemoveUninstaller(installed);
     Check(!Exists(installed), "the program's folder is left");
     Check(!Exists(shortcut), "the Start menu entry is left");
+    CheckOpenWithGone();
 }
+
+// An upgrade over an install in a folder of the operator's choice goes
+// there, and keeps the hardware's KxRun.dll put in place of the virtual
+// one; the uninstaller leaves that library, and its folder.
+void UpgradeKeepsThePlaceAndTheHardwareRuntime(const Paths& paths)
+{
+    const std::string chosen = "C:\\My Tools\\QIRO Panel";
+    CheckNothingInstalled(ProgramFolder());
+    CheckNothingInstalled(chosen);
+    Check(Run(Quote(paths.setup) + " /S /D=" + chosen) == 0, "the install into " + chosen);
+    const std::string runtime = chosen + "\\KxRun.dll";
+    const std::string hardware = paths.runtimes + "\\complete\\KxRun.dll";
+    Check(CopyFileA(hardware.c_str(), runtime.c_str(), FALSE), "cannot put the hardware's runtime");
+
+    Check(Run(Quote(paths.setup) + " /S") == 0, "the silent upgrade failed");
+    Check(!Exists(ProgramFolder()), "the upgrade made a second install in " + ProgramFolder());
+    Check(Bytes(runtime) == Bytes(hardware), "the upgrade replaced the hardware's KxRun.dll");
+    Check(RegistryText("InstallLocation") == chosen,
+          "the install is listed in " + RegistryText("InstallLocation"));
+    // The virtual device itself is replaced by an upgrade as ever.
+    Check(Exists(chosen + "\\QIRO.exe"), "no QIRO.exe after the upgrade");
+
+    Check(UninstallAndWait(chosen) == 0, "the silent uninstall failed");
+    RemoveUninstaller(chosen);
+    Check(FilesUnder(chosen) == std::vector<std::string>{"KxRun.dll"},
+          "the uninstaller took the hardware's runtime away, or left more");
+    Check(Bytes(runtime) == Bytes(hardware), "the hardware's KxRun.dll changed");
+    Check(!UninstallKeyExists(), "the uninstall key is left");
+}
+
+// While QIRO runs, neither an upgrade nor the uninstaller changes a file:
+// silent, they end with a failure status.
+void NothingChangesWhileQiroRuns(const Paths& paths)
+{
+    const std::string installed = ProgramFolder();
+    CheckNothingInstalled(installed);
+    Check(Run(Quote(paths.setup) + " /S") == 0, "the silent install failed");
+    std::vector<std::pair<std::string, FILETIME>> before;
+    for (const std::string& file : FilesUnder(installed))
+        before.emplace_back(file, WriteTime(installed + "\\" + file));
+    {
+        QiroRun run({installed + "\\QIRO.exe", ""}, RunSetup(Library::InPlace));
+        run.WaitForWindow();
+        Check(Run(Quote(paths.setup) + " /S") != 0, "the upgrade reported success while QIRO ran");
+        Check(UninstallAndWait(installed) != 0, "the uninstall reported success while QIRO ran");
+        Check(UninstallKeyExists(), "the uninstall key went while QIRO ran");
+        Check(FilesUnder(installed).size() == before.size(), "a file went while QIRO ran");
+        for (const auto& [file, time] : before) {
+            const FILETIME now = WriteTime(installed + "\\" + file);
+            Check(CompareFileTime(&time, &now) == 0, file + " changed while QIRO ran");
+        }
+        EndByEsc(run);
+    }
+    Check(UninstallAndWait(installed) == 0, "the uninstall once QIRO has ended");
+    RemoveUninstaller(installed);
+    Check(!Exists(installed), "the program's folder is left");
+}
+
+struct Case {
+    const char* name;
+    void (*run)(const Paths&);
+};
+
+// One ctest test per row, read from here by CMakeLists.txt: keep each row
+// on one line, {"name", Function},.
+const Case kCases[] = {
+    {"install_run_uninstall", InstallRunUninstall},
+    {"upgrade_keeps_the_place_and_the_hardware_runtime", UpgradeKeepsThePlaceAndTheHardwareRuntime},
+    {"nothing_changes_while_qiro_runs", NothingChangesWhileQiroRuns},
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: QiroInstall QIRO-setup.exe PORTABLE-FOLDER\n");
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: QiroInstall CASE QIRO-setup.exe PORTABLE-FOLDER RUNTIMES-FOLDER\n");
         return 2;
     }
-    try {
-        InstallRunUninstall(WindowsPath(argv[1]), WindowsPath(argv[2]));
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "FAILED: %s\n", failure.what());
-        return 1;
+    const Paths paths = {WindowsPath(argv[2]), WindowsPath(argv[3]), WindowsPath(argv[4])};
+    for (const Case& c : kCases) {
+        if (std::strcmp(c.name, argv[1]) != 0)
+            continue;
+        try {
+            c.run(paths);
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "FAILED %s: %s\n", c.name, failure.what());
+            return 1;
+        }
+        std::printf("passed %s\n", c.name);
+        return 0;
     }
-    std::printf("passed install_run_uninstall\n");
-    return 0;
+    std::fprintf(stderr, "no case %s\n", argv[1]);
+    return 2;
 }

@@ -7,6 +7,9 @@
 # one ctest test, run under Wine with no display.
 
 set(QIRO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
+# A 64-bit prefix, as most operators' PCs are, for the installer's test:
+# made by the fixture "wine.prefix64", used with QIRO_WINE_ARCH=win64.
+set(QIRO_WINE_PREFIX64 ${CMAKE_BINARY_DIR}/wine/prefix64)
 set(QIRO_WINE_SCRIPTS ${CMAKE_CURRENT_LIST_DIR})
 # Every test program of this build, add_test(COMMAND <target>) included, runs
 # through run.sh; it must be set before the first target is made.
@@ -19,6 +22,11 @@ add_test(NAME wine.prefix COMMAND /bin/sh ${QIRO_WINE_SCRIPTS}/prefix.sh ${QIRO_
 add_test(NAME wine.end COMMAND /bin/sh -c "WINEPREFIX='${QIRO_WINE_PREFIX}' wineserver -k; true")
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 set_tests_properties(wine.end PROPERTIES FIXTURES_CLEANUP wine_prefix)
+add_test(NAME wine.prefix64 COMMAND /bin/sh ${QIRO_WINE_SCRIPTS}/prefix.sh ${QIRO_WINE_PREFIX64})
+add_test(NAME wine.end64 COMMAND /bin/sh -c "WINEPREFIX='${QIRO_WINE_PREFIX64}' wineserver -k; true")
+set_tests_properties(wine.prefix64 wine.end64 PROPERTIES ENVIRONMENT QIRO_WINE_ARCH=win64)
+set_tests_properties(wine.prefix64 PROPERTIES FIXTURES_SETUP wine_prefix64 TIMEOUT 300)
+set_tests_properties(wine.end64 PROPERTIES FIXTURES_CLEANUP wine_prefix64)
 
 function(qiro_add_wine_test target)
   set(name ${ARGV1})

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes a fresh Wine prefix for the Windows tests at the folder given:
-# 32-bit, with no window-manager waits and the dialog fonts in place.
+# 32-bit (64-bit with QIRO_WINE_ARCH=win64), with no window-manager waits
+# and the dialog fonts in place.
 #
 #   prefix.sh [--if-missing] PREFIX
 #

@@ -1,7 +1,7 @@
 ; The Windows installer of QIRO: the panel, the virtual pattern generator's
 ; KxRun.dll, kxcheck, the help page, the examples and the format documents
-; into Program Files\QIRO (Program Files (x86)\QIRO on 64-bit Windows); a
-; Start menu entry; "Open with" QIRO for .kxv and .kxw files; an
+; into Program Files\QIRO (Program Files (x86)\QIRO on 64-bit Windows); Start
+; menu entries for QIRO and its last output; "Open with" QIRO for .kxv and .kxw files; an
 ; uninstaller that Windows lists with the installed programs. Built by
 ; packaging/windows/CMakeLists.txt:
 ;
@@ -182,6 +182,7 @@ Section "QIRO"
   ; Started in the program's folder, where Browse first looks.
   SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\QIRO.lnk" "$INSTDIR\QIRO.exe"
+  CreateShortcut "$SMPROGRAMS\QIRO Last Output.lnk" "$INSTDIR\OpenLastOutput.exe"
 
   WriteRegStr HKLM "Software\Classes\${WAVEFORM_TYPE}" "" "KX waveform file"
   WriteRegStr HKLM "Software\Classes\${WAVEFORM_TYPE}\DefaultIcon" "" "$INSTDIR\QIRO.exe,0"
@@ -212,6 +213,7 @@ SectionEnd
 Section "Uninstall"
   Call un.WaitUntilQiroEnds
   Delete "$SMPROGRAMS\QIRO.lnk"
+  Delete "$SMPROGRAMS\QIRO Last Output.lnk"
   !insertmacro QIRO_REMOVE_FILES
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

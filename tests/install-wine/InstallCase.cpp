@@ -158,6 +158,7 @@ struct Paths {
     std::string setup;
     std::string portable;
     std::string runtimes;
+    std::string self;  // this program, the stand-in viewer
 };
 
 std::string ProgramFolder()
@@ -226,6 +227,73 @@ void CheckOpenWithGone()
               std::string("the file type key ") + key + " is left");
 }
 
+// Opens the Start menu entry `shortcut` as the Start menu does.
+void OpenShortcut(const std::string& shortcut)
+{
+    SHELLEXECUTEINFOA run = {};
+    run.cbSize = sizeof run;
+    run.lpVerb = "open";
+    run.lpFile = shortcut.c_str();
+    run.nShow = SW_SHOWNORMAL;
+    Check(ShellExecuteExA(&run), "cannot open " + shortcut);
+}
+
+// The Explorer window that shows `folder`, by its name in the title.
+HWND ExplorerShowing(const std::string& folder)
+{
+    struct Search {
+        std::string name;
+        HWND found;
+        static BOOL CALLBACK Window(HWND window, LPARAM context)
+        {
+            auto* s = reinterpret_cast<Search*>(context);
+            char name[64] = "", title[MAX_PATH] = "";
+            GetClassNameA(window, name, sizeof name);
+            GetWindowTextA(window, title, sizeof title);
+            const std::string cls = name;
+            if ((cls == "ExplorerWClass" || cls == "CabinetWClass") && IsWindowVisible(window) &&
+                std::string(title).find(s->name) != std::string::npos)
+                s->found = window;
+            return TRUE;
+        }
+    } search{folder.substr(folder.find_last_of('\\') + 1), nullptr};
+    EnumWindows(Search::Window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The Start menu entry "QIRO Last Output": the dump in the viewer
+// registered for it (a stand-in, this program, which notes what it was
+// given), and with no viewer the dump's folder in Explorer.
+void OpenLastOutput(const Paths& paths, const std::string& dump)
+{
+    const std::string entry = Folder(CSIDL_COMMON_PROGRAMS) + "\\QIRO Last Output.lnk";
+    Check(Exists(entry), "no Start menu entry " + entry);
+    const std::string noted = dump + ".viewed";
+    const std::string type = "Software\\Classes\\QiroTest.Dump";
+    const std::string command = Quote(paths.self) + " view " + Quote(noted) + " \"%1\"";
+    Check(RegSetKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.vcd", nullptr, REG_SZ,
+                          "QiroTest.Dump", 14) == ERROR_SUCCESS &&
+              RegSetKeyValueA(HKEY_LOCAL_MACHINE, (type + "\\shell\\open\\command").c_str(),
+                              nullptr, REG_SZ, command.c_str(),
+                              static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS,
+          "cannot register the stand-in viewer");
+    OpenShortcut(entry);
+    QiroRun::WaitUntil([&] { return Bytes(noted) == dump; }, "the dump in the stand-in viewer");
+    DeleteFileA(noted.c_str());
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, type.c_str());
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.vcd");
+
+    const std::string folder = dump.substr(0, dump.find_last_of('\\'));
+    OpenShortcut(entry);
+    HWND explorer = nullptr;
+    QiroRun::WaitUntil([&] { return (explorer = ExplorerShowing(folder)) != nullptr; },
+                       "Explorer showing " + folder);
+    // Closed, as the operator would: its process keeps the program's folder
+    // as its working folder.
+    PostMessageA(explorer, WM_CLOSE, 0, 0);
+    QiroRun::WaitUntil([&] { return !IsWindow(explorer); }, "Explorer to close");
+}
+
 bool Wow64()
 {
     BOOL wow64 = FALSE;
@@ -287,6 +355,7 @@ void InstallRunUninstall(const Paths& paths)
         QiroRun::WaitUntil([&] { return Bytes(dump).find("$enddefinitions") != std::string::npos; },
                            "the dump " + dump);
         EndByEsc(run);
+        OpenLastOutput(paths, dump);
         SetEnvironmentVariableA("KXVPG_OUTPUT", nullptr);
         DeleteFileA(dump.c_str());
     }
@@ -375,12 +444,19 @@ const Case kCases[] = {
 
 int main(int argc, char** argv)
 {
+    // As the stand-in viewer: notes the file it was asked to open.
+    if (argc == 4 && std::strcmp(argv[1], "view") == 0) {
+        std::ofstream(argv[2], std::ios::binary) << argv[3];
+        return 0;
+    }
     if (argc != 5) {
         std::fprintf(stderr,
                      "usage: QiroInstall CASE QIRO-setup.exe PORTABLE-FOLDER RUNTIMES-FOLDER\n");
         return 2;
     }
-    const Paths paths = {WindowsPath(argv[2]), WindowsPath(argv[3]), WindowsPath(argv[4])};
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    const Paths paths = {WindowsPath(argv[2]), WindowsPath(argv[3]), WindowsPath(argv[4]), self};
     for (const Case& c : kCases) {
         if (std::strcmp(c.name, argv[1]) != 0)
             continue;

@@ -61,8 +61,8 @@ bool HasViewer(const std::wstring& path)
 
 bool Open(const std::wstring& path)
 {
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr,
-                                                   nullptr, SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<INT_PTR>(
+               ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 }  // namespace
@@ -82,10 +82,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     std::wstring folder = dump.empty() ? StateFolder() : dump.substr(0, dump.find_last_of(L"\\/"));
     if (IsFolder(folder) && Open(folder))
         return 0;
-    const std::wstring text = L"QIRO has written no output yet.\n\nThe virtual pattern generator "
-                              L"writes it into " +
-                              (folder.empty() ? StateFolder() : folder) +
-                              L" once Start has run.";
+    const std::wstring text =
+        L"QIRO has written no output yet.\n\nThe virtual pattern generator "
+        L"writes it into " +
+        (folder.empty() ? StateFolder() : folder) + L" once Start has run.";
     MessageBoxW(nullptr, text.c_str(), L"QIRO Last Output", MB_OK | MB_ICONINFORMATION);
     return 1;
 }

@@ -427,6 +427,141 @@ void NothingChangesWhileQiroRuns(const Paths& paths)
     Check(!Exists(installed), "the program's folder is left");
 }
 
+// The installer with its pages shown, started and driven as an operator
+// does: its windows, found by its process, and their buttons.
+class SetupRun {
+public:
+    explicit SetupRun(const std::string& setup)
+    {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        std::string commandLine = Quote(setup);
+        Check(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &process_),
+              "cannot start " + setup);
+    }
+    ~SetupRun()
+    {
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+    SetupRun(const SetupRun&) = delete;
+    SetupRun& operator=(const SetupRun&) = delete;
+
+    // The visible top-level window of the installer that holds, in it or in
+    // one of its controls, a text containing `text`.
+    HWND WaitForText(const std::string& text)
+    {
+        HWND found = nullptr;
+        QiroRun::WaitUntil([&] { return (found = WindowWith(text)) != nullptr; },
+                           "the installer showing \"" + text + "\"");
+        return found;
+    }
+
+    // Clicks button `id` of `window` once it is enabled.
+    static void Press(HWND window, int id)
+    {
+        HWND button = GetDlgItem(window, id);
+        QiroRun::WaitUntil(
+            [&] { return button && IsWindowEnabled(button) && IsWindowVisible(button); },
+            "button " + std::to_string(id) + " of the installer enabled");
+        PostMessageA(button, BM_CLICK, 0, 0);
+    }
+
+    DWORD WaitForExit()
+    {
+        Check(WaitForSingleObject(process_.hProcess, kInstallerDeadlineMs) == WAIT_OBJECT_0,
+              "the installer did not end");
+        DWORD status = 1;
+        GetExitCodeProcess(process_.hProcess, &status);
+        return status;
+    }
+
+private:
+    struct Search {
+        DWORD process;
+        const std::string* text;
+        HWND found;
+    };
+
+    // A window's text, or nothing while its thread is busy: this runs
+    // inside EnumWindows, which no exception may cross.
+    static std::string TextNow(HWND window)
+    {
+        char text[1024] = "";
+        DWORD_PTR copied = 0;
+        if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                                 SMTO_ABORTIFHUNG, 200, &copied))
+            return "";
+        return std::string(text, copied);
+    }
+
+    static BOOL CALLBACK Child(HWND child, LPARAM context)
+    {
+        auto* s = reinterpret_cast<Search*>(context);
+        if (IsWindowVisible(child) && TextNow(child).find(*s->text) != std::string::npos) {
+            s->found = GetAncestor(child, GA_ROOT);
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    static BOOL CALLBACK TopLevel(HWND window, LPARAM context)
+    {
+        auto* s = reinterpret_cast<Search*>(context);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == s->process && IsWindowVisible(window)) {
+            Child(window, context);
+            if (s->found == nullptr)
+                EnumChildWindows(window, Child, context);
+        }
+        return s->found == nullptr;
+    }
+
+    HWND WindowWith(const std::string& text) const
+    {
+        Search search{process_.dwProcessId, &text, nullptr};
+        EnumWindows(TopLevel, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    PROCESS_INFORMATION process_ = {};
+};
+
+// With its pages shown, the installer asks the operator to close a running
+// QIRO and goes on once it has ended; over the hardware's KxRun.dll its
+// last page says that it kept that library.
+void PagesAskToCloseQiroAndTellOfTheKeptRuntime(const Paths& paths)
+{
+    const std::string installed = ProgramFolder();
+    CheckNothingInstalled(installed);
+    Check(Run(Quote(paths.setup) + " /S") == 0, "the silent install failed");
+    const std::string runtime = installed + "\\KxRun.dll";
+    const std::string hardware = paths.runtimes + "\\complete\\KxRun.dll";
+    Check(CopyFileA(hardware.c_str(), runtime.c_str(), FALSE), "cannot put the hardware's runtime");
+    {
+        QiroRun qiro({installed + "\\QIRO.exe", ""}, RunSetup(Library::InPlace));
+        qiro.WaitForWindow();
+        SetupRun setup(paths.setup);
+        HWND question = setup.WaitForText("QIRO is running. Close it");
+        EndByEsc(qiro);
+        SetupRun::Press(question, IDRETRY);
+        SetupRun::Press(setup.WaitForText("This installs QIRO"), IDOK);  // Next
+        SetupRun::Press(setup.WaitForText("Destination Folder"), IDOK);  // Install
+        HWND finish = setup.WaitForText("is not the virtual pattern generator, so it was kept");
+        SetupRun::Press(finish, IDOK);  // Finish
+        Check(setup.WaitForExit() == 0, "the installer failed");
+    }
+    Check(Bytes(runtime) == Bytes(hardware), "the upgrade replaced the hardware's KxRun.dll");
+    Check(UninstallAndWait(installed) == 0, "the silent uninstall failed");
+    RemoveUninstaller(installed);
+    DeleteFileA(runtime.c_str());
+    RemoveDirectoryA(installed.c_str());
+}
+
 struct Case {
     const char* name;
     void (*run)(const Paths&);
@@ -438,6 +573,8 @@ const Case kCases[] = {
     {"install_run_uninstall", InstallRunUninstall},
     {"upgrade_keeps_the_place_and_the_hardware_runtime", UpgradeKeepsThePlaceAndTheHardwareRuntime},
     {"nothing_changes_while_qiro_runs", NothingChangesWhileQiroRuns},
+    {"pages_ask_to_close_qiro_and_tell_of_the_kept_runtime",
+     PagesAskToCloseQiroAndTellOfTheKeptRuntime},
 };
 
 }  // namespace

@@ -534,7 +534,7 @@ private:
 // With its pages shown, the installer asks the operator to close a running
 // QIRO and goes on once it has ended; over the hardware's KxRun.dll its
 // last page says that it kept that library.
-void PagesAskToCloseQiroAndTellOfTheKeptRuntime(const Paths& paths)
+void PagesAskToCloseQiroAndSayRuntimeKept(const Paths& paths)
 {
     const std::string installed = ProgramFolder();
     CheckNothingInstalled(installed);
@@ -573,8 +573,7 @@ const Case kCases[] = {
     {"install_run_uninstall", InstallRunUninstall},
     {"upgrade_keeps_the_place_and_the_hardware_runtime", UpgradeKeepsThePlaceAndTheHardwareRuntime},
     {"nothing_changes_while_qiro_runs", NothingChangesWhileQiroRuns},
-    {"pages_ask_to_close_qiro_and_tell_of_the_kept_runtime",
-     PagesAskToCloseQiroAndTellOfTheKeptRuntime},
+    {"pages_ask_to_close_qiro_and_say_runtime_kept", PagesAskToCloseQiroAndSayRuntimeKept},
 };
 
 }  // namespace

@@ -1,0 +1,343 @@
+#include "vcd/VcdReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vpg {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kCodeChars = 94;  // '!' to '~'
+constexpr std::uint32_t kMostWidth = 1u << 20;
+
+struct TimeUnit {
+    std::string_view name;
+    std::uint64_t femtoseconds;
+};
+constexpr TimeUnit kTimeUnits[] = {{"s", 1'000'000'000'000'000},
+                                   {"ms", 1'000'000'000'000},
+                                   {"us", 1'000'000'000},
+                                   {"ns", 1'000'000},
+                                   {"ps", 1'000},
+                                   {"fs", 1}};
+
+bool IsCodeChar(char c)
+{
+    return c >= '!' && c <= '~';
+}
+
+VcdKind KindOf(std::string_view type)
+{
+    if (type == "real" || type == "realtime" || type == "shortreal")
+        return VcdKind::Real;
+    if (type == "event")
+        return VcdKind::Event;
+    if (type == "string")
+        return VcdKind::String;
+    return VcdKind::Logic;
+}
+
+std::string Joined(const std::vector<std::string>& scopes)
+{
+    std::string path;
+    for (const std::string& s : scopes)
+        path += (path.empty() ? "" : ".") + s;
+    return path;
+}
+
+}  // namespace
+
+VcdReader::VcdReader(Source& source)
+    : source_(source),
+      buffer_(kBlockBytes + 1),
+      shortCodes_(kCodeChars + kCodeChars * kCodeChars, kNoCode)
+{
+    data_ = buffer_.data();
+    p_ = end_ = safe_ = data_;
+}
+
+bool VcdReader::Refill(const char* keep)
+{
+    const std::size_t kept = static_cast<std::size_t>(end_ - keep);
+    base_ += static_cast<std::uint64_t>(keep - data_);
+    std::memmove(data_, keep, kept);
+    std::size_t size = kept;
+    for (;;) {
+        if (buffer_.size() - 1 - size < kBlockBytes / 2) {
+            // A word longer than a block: room for it, and for the next block.
+            buffer_.resize(buffer_.size() * 2);
+            data_ = buffer_.data();
+        }
+        const std::int64_t got = ReadFully(source_, reinterpret_cast<std::uint8_t*>(data_ + size),
+                                           buffer_.size() - 1 - size);
+        if (got < 0) {
+            readError_ = "a read error";
+            atEnd_ = true;
+        } else if (got == 0) {
+            atEnd_ = true;
+        }
+        size += got > 0 ? static_cast<std::size_t>(got) : 0;
+        p_ = data_;
+        end_ = data_ + size;
+        if (atEnd_) {
+            data_[size] = ' ';  // ends the last word
+            safe_ = end_;
+            return readError_.empty() && size > 0;
+        }
+        const char* last = end_;
+        while (last > data_ && static_cast<unsigned char>(last[-1]) > ' ')
+            --last;
+        if (last > data_) {
+            safe_ = last;
+            return true;
+        }
+    }
+}
+
+void VcdReader::CountLines(const char* from, const char* to)
+{
+    for (const char* c = from; c < to; ++c)
+        if (*c == '\n') {
+            ++line_;
+            lineStart_ = base_ + static_cast<std::uint64_t>(c - data_) + 1;
+        }
+}
+
+std::string_view VcdReader::Word(VcdPlace& place)
+{
+    for (;;) {
+        while (p_ < safe_ && static_cast<unsigned char>(*p_) <= ' ') {
+            if (*p_ == '\n') {
+                ++line_;
+                lineStart_ = base_ + static_cast<std::uint64_t>(p_ - data_) + 1;
+            }
+            ++p_;
+        }
+        if (p_ < safe_)
+            break;
+        if (atEnd_ || !Refill(p_))
+            return {};
+    }
+    const char* word = p_;
+    while (static_cast<unsigned char>(*p_) > ' ')
+        ++p_;
+    place = PlaceOf(word);
+    return {word, static_cast<std::size_t>(p_ - word)};
+}
+
+std::uint32_t VcdReader::Lookup(const char* id, std::size_t size) const
+{
+    if (size == 1 && IsCodeChar(id[0]))
+        return shortCodes_[static_cast<std::size_t>(id[0] - '!')];
+    if (size == 2 && IsCodeChar(id[0]) && IsCodeChar(id[1]))
+        return shortCodes_[kCodeChars + static_cast<std::size_t>(id[0] - '!') * kCodeChars +
+                           static_cast<std::size_t>(id[1] - '!')];
+    if (size <= 2 || longCodes_.empty())
+        return kNoCode;
+    const auto found = longCodes_.find(std::string(id, size));
+    return found == longCodes_.end() ? kNoCode : found->second;
+}
+
+Diagnosis VcdReader::Fault(const VcdPlace& place, std::string expected, std::string found) const
+{
+    return AtLine(kFormatError, place.line, place.column, std::move(expected), std::move(found));
+}
+
+std::uint32_t VcdReader::Declare(std::string_view id, std::uint32_t width, VcdKind kind,
+                                 const VcdPlace& place, Diagnosis& d)
+{
+    if (id.empty() || !std::all_of(id.begin(), id.end(), IsCodeChar)) {
+        d = Fault(place, "an identifier code of printable characters", Shown(id));
+        return kNoCode;
+    }
+    const std::uint32_t known = Lookup(id.data(), id.size());
+    if (known != kNoCode) {
+        if (widths_[known] != width || kinds_[known] != kind)
+            d = Fault(place,
+                      "the width and type the code " + Shown(id) + " was first declared with (" +
+                          std::to_string(widths_[known]) + " bits)",
+                      std::to_string(width) + " bits");
+        return known;
+    }
+    const auto code = static_cast<std::uint32_t>(widths_.size());
+    widths_.push_back(width);
+    kinds_.push_back(kind);
+    if (id.size() == 1)
+        shortCodes_[static_cast<std::size_t>(id[0] - '!')] = code;
+    else if (id.size() == 2)
+        shortCodes_[kCodeChars + static_cast<std::size_t>(id[0] - '!') * kCodeChars +
+                    static_cast<std::size_t>(id[1] - '!')] = code;
+    else
+        longCodes_.emplace(std::string(id), code);
+    return code;
+}
+
+Diagnosis VcdReader::SkipToEnd(std::string_view what, const VcdPlace& from)
+{
+    VcdPlace place;
+    for (;;) {
+        const std::string_view word = Word(place);
+        if (word.empty())
+            return Fault(from, "$end closing " + std::string(what), "the end of the file");
+        if (word == "$end")
+            return {};
+    }
+}
+
+Diagnosis VcdReader::ReadTimescale(VcdHeader& header, const VcdPlace& from)
+{
+    // "1ns", "1 ns", "100ps", on one line or three.
+    VcdPlace place;
+    std::string text;
+    VcdPlace textPlace;
+    for (;;) {
+        const std::string_view word = Word(place);
+        if (word.empty())
+            return Fault(from, "$end closing $timescale", "the end of the file");
+        if (word == "$end")
+            break;
+        if (text.empty())
+            textPlace = place;
+        text += word;
+    }
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    const std::string_view number(text.data(), digits);
+    const std::string_view unit = std::string_view(text).substr(digits);
+    const auto found = std::find_if(std::begin(kTimeUnits), std::end(kTimeUnits),
+                                    [unit](const TimeUnit& u) { return u.name == unit; });
+    if ((number != "1" && number != "10" && number != "100") || found == std::end(kTimeUnits))
+        return Fault(text.empty() ? from : textPlace,
+                     "a timescale of 1, 10 or 100 and a unit (s, ms, us, ns, ps, fs)", Shown(text));
+    header.timescale = found->femtoseconds * (number == "1" ? 1 : number == "10" ? 10 : 100);
+    return {};
+}
+
+Diagnosis VcdReader::ReadVar(VcdHeader& header, const VcdPlace& from)
+{
+    VcdPlace place;
+    std::vector<std::string> texts;
+    std::vector<VcdPlace> places;
+    for (;;) {
+        const std::string_view word = Word(place);
+        if (word.empty())
+            return Fault(from, "$end closing $var", "the end of the file");
+        if (word == "$end")
+            break;
+        texts.emplace_back(word);
+        places.push_back(place);
+    }
+    if (texts.size() < 4)
+        return Fault(from, "$var TYPE SIZE CODE NAME $end",
+                     Shown(texts.empty() ? std::string() : texts.back()));
+    VcdVar var;
+    var.type = texts[0];
+    var.kind = KindOf(var.type);
+    var.line = from.line;
+    std::uint64_t width = 0;
+    for (char c : texts[1]) {
+        if (c < '0' || c > '9' || width > kMostWidth) {
+            width = 0;
+            break;
+        }
+        width = width * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (width == 0 || width > kMostWidth)
+        return Fault(places[1],
+                     "a size from 1 to " + std::to_string(kMostWidth) + " for the variable",
+                     Shown(texts[1]));
+    var.width = static_cast<std::uint32_t>(width);
+    var.scope = Joined(scopes_);
+    var.reference = texts[3];
+    for (std::size_t k = 4; k < texts.size(); ++k)
+        var.select += texts[k];
+    // "q[3:0]" written as one word.
+    if (var.select.empty() && var.reference.size() > 1 && var.reference.back() == ']') {
+        const std::size_t open = var.reference.find('[');
+        if (open != std::string::npos && open > 0) {
+            var.select = var.reference.substr(open);
+            var.reference.resize(open);
+        }
+    }
+    Diagnosis d;
+    var.code = Declare(texts[2], var.width, var.kind, places[2], d);
+    if (!d.Ok())
+        return d;
+    header.vars.push_back(std::move(var));
+    return {};
+}
+
+Diagnosis VcdReader::ReadHeader(VcdHeader& header)
+{
+    VcdPlace place;
+    for (;;) {
+        const std::string_view word = Word(place);
+        if (word.empty()) {
+            if (!readError_.empty())
+                return Fault(PlaceOf(p_), "the rest of the file", readError_);
+            return Fault(PlaceOf(p_), "$enddefinitions $end", "the end of the file");
+        }
+        const std::string command(word);
+        Diagnosis d;
+        if (command == "$timescale") {
+            d = ReadTimescale(header, place);
+        } else if (command == "$scope") {
+            VcdPlace at;
+            std::vector<std::string> words;
+            for (std::string_view w = Word(at); !w.empty() && w != "$end"; w = Word(at))
+                words.emplace_back(w);
+            if (words.size() != 2)
+                return Fault(place, "$scope TYPE NAME $end",
+                             Shown(words.empty() ? std::string() : words.back()));
+            scopes_.push_back(words[1]);
+        } else if (command == "$upscope") {
+            if (scopes_.empty())
+                return Fault(place, "$upscope only inside a $scope", "$upscope");
+            scopes_.pop_back();
+            d = SkipToEnd("$upscope", place);
+        } else if (command == "$var") {
+            d = ReadVar(header, place);
+        } else if (command == "$enddefinitions") {
+            d = SkipToEnd("$enddefinitions", place);
+            if (d.Ok()) {
+                header.codeWidths = widths_;
+                header.codeKinds = kinds_;
+                for (std::uint32_t width : widths_)
+                    digits_.resize(std::max<std::size_t>(digits_.size(), width));
+            }
+            return d;
+        } else if (command.size() > 1 && command[0] == '$') {
+            // $date, $version, $comment and the sections other writers add.
+            d = SkipToEnd(command, place);
+        } else {
+            return Fault(place, "a header command ($timescale, $scope, $var, ...)", Shown(word));
+        }
+        if (!d.Ok())
+            return d;
+    }
+}
+
+Diagnosis VcdReader::Extend(const char* text, std::size_t size, std::uint32_t code,
+                            const VcdPlace& place)
+{
+    const std::uint32_t width = widths_[code];
+    if (size == 0 || size > width)
+        return Fault(place, "a value of 1 to " + std::to_string(width) + " digits",
+                     Shown(std::string_view(text, size)));
+    char* out = digits_.data() + (width - size);
+    for (std::size_t k = 0; k < size; ++k) {
+        const char d = kVcdDigit[static_cast<unsigned char>(text[k])];
+        if (d == 0)
+            return Fault(place, "a value of the digits 0, 1, x and z",
+                         Shown(std::string_view(text, size)));
+        out[k] = d;
+    }
+    // A short value: x and z extend as themselves, 0 and 1 with 0.
+    const char fill = out[0] == '1' ? '0' : out[0];
+    std::fill(digits_.data(), out, fill);
+    return {};
+}
+
+}  // namespace vpg

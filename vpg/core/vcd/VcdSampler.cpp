@@ -1,0 +1,359 @@
+#include "vcd/VcdSampler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+namespace vpg {
+
+namespace {
+
+constexpr std::uint64_t kNever = UINT64_MAX;
+
+struct UnitName {
+    std::uint64_t femtoseconds;
+    const char* name;
+};
+constexpr UnitName kUnits[] = {{1'000'000'000'000'000, "s"},
+                               {1'000'000'000'000, "ms"},
+                               {1'000'000'000, "us"},
+                               {1'000'000, "ns"},
+                               {1'000, "ps"},
+                               {1, "fs"}};
+
+// What the sampler keeps of a code whose changes it follows.
+struct Slot {
+    std::uint32_t width = 0;
+    std::size_t value = 0;     // its digits in values_
+    std::size_t channels = 0;  // its channels in channels_, most significant first
+    std::size_t signal = 0;    // the picked signal it belongs to
+    std::uint64_t changedAt = 0;
+    std::uint64_t changedSample = 0;
+    VcdPlace place;
+};
+
+// A value that no sample took.
+struct Lost {
+    std::uint32_t code;
+    std::string value;
+    std::uint64_t from, to, sampleBefore;
+    VcdPlace place;
+};
+
+class Sampler {
+public:
+    Sampler(const VcdHeader& header, const VcdSignals& signals, const std::vector<Picked>& picked,
+            const SamplePlan& plan, const SampleRules& rules, Samples& samples)
+        : header_(header),
+          signals_(signals),
+          picked_(picked),
+          plan_(plan),
+          rules_(rules),
+          samples_(samples),
+          slotOf_(header.codeWidths.size(), kNone)
+    {
+        std::uint32_t most = 0;
+        for (const Picked& p : picked)
+            for (std::uint32_t c : p.out.channels)
+                most = std::max(most, c + 1);
+        width_ = (most + 7) / 8;
+        words_ = (width_ + 7) / 8;
+        now_.assign(words_ * 8, 0);
+        unknownNow_.assign(words_ * 8, 0);
+        held_.assign(words_ * 8, 0);
+        out_.assign(words_ * 8, 0);
+        samples_.pattern.vectors = VectorStore(std::max<std::size_t>(width_, 1));
+        if (rules.unknown == Unknown::Keep)
+            samples_.unknown = VectorStore(std::max<std::size_t>(width_, 1));
+        for (std::size_t k = 0; k < picked.size(); ++k) {
+            const Picked& p = picked[k];
+            samples_.pattern.signals.push_back(p.out);
+            std::size_t bit = 0;
+            for (std::uint32_t code : signals.All()[p.signal].codes) {
+                Slot slot;
+                slot.width = header.codeWidths[code];
+                slot.value = values_.size();
+                slot.channels = channels_.size();
+                slot.signal = k;
+                values_.append(slot.width, 'x');
+                channels_.insert(channels_.end(), p.out.channels.begin() + bit,
+                                 p.out.channels.begin() + bit + slot.width);
+                bit += slot.width;
+                slotOf_[code] = static_cast<std::uint32_t>(slots_.size());
+                slots_.push_back(slot);
+                // Every bit starts unknown.
+                for (std::size_t b = 0; b < slot.width; ++b)
+                    SetBit(unknownNow_, channels_[slot.channels + b], true);
+                unknownBits_ += slot.width;
+            }
+        }
+        if (plan.mode == SamplePlan::Mode::Clock) {
+            clockCode_ = signals.All()[plan.clock].codes[0];
+            edge_ = plan.rising ? '1' : '0';
+        }
+        next_ = plan.mode == SamplePlan::Mode::Period                         ? plan.offset
+                : plan.mode == SamplePlan::Mode::Times && !plan.times.empty() ? plan.times[0]
+                                                                              : kNever;
+    }
+
+    bool Time(std::uint64_t time, const VcdPlace& place)
+    {
+        if (time > kNever / header_.timescale) {
+            stopped_ = AtLine(kFormatError, place.line, place.column,
+                              "a time below 2^64 femtoseconds", "#" + std::to_string(time));
+            return false;
+        }
+        const std::uint64_t at = time * header_.timescale;
+        CloseStep();
+        while (next_ < at) {
+            if (!Take(next_))
+                return false;
+            Advance();
+        }
+        nowTime_ = at;
+        return true;
+    }
+
+    void Change(std::uint32_t code, const char* digits, const VcdPlace& place)
+    {
+        if (code == clockCode_)
+            clockValue_ = digits[0];
+        const std::uint32_t index = slotOf_[code];
+        if (index == kNone)
+            return;
+        Slot& slot = slots_[index];
+        char* value = values_.data() + slot.value;
+        if (slot.width == 1 ? value[0] == digits[0] : std::memcmp(value, digits, slot.width) == 0)
+            return;
+        if (slot.changedSample == taken_ && taken_ > 0 && slot.changedAt < nowTime_ &&
+            !rules_.allowGlitches && !lost_ && code != clockCode_)
+            lost_ = Lost{code,           std::string(value, slot.width),
+                         slot.changedAt, nowTime_,
+                         lastSample_,    slot.place};
+        const std::uint32_t* channels = channels_.data() + slot.channels;
+        for (std::uint32_t b = 0; b < slot.width; ++b) {
+            const char d = digits[b];
+            if (d == value[b])
+                continue;
+            const bool wasUnknown = value[b] == 'x' || value[b] == 'z';
+            const bool unknown = d == 'x' || d == 'z';
+            SetBit(now_, channels[b], d == '1');
+            if (wasUnknown != unknown) {
+                SetBit(unknownNow_, channels[b], unknown);
+                unknownBits_ += unknown ? 1 : -1;
+            }
+            value[b] = d;
+        }
+        slot.changedAt = nowTime_;
+        slot.changedSample = taken_;
+        slot.place = place;
+    }
+
+    Diagnosis Stopped() const { return stopped_; }
+
+    // After the last change: the edge of the last step counts, but no sample
+    // falls before the end.
+    void Finish()
+    {
+        CloseStep();
+        samples_.end = nowTime_;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    static void SetBit(std::vector<std::uint8_t>& bytes, std::uint32_t channel, bool on)
+    {
+        const std::uint8_t mask = static_cast<std::uint8_t>(1u << (channel % 8));
+        bytes[channel / 8] = on ? bytes[channel / 8] | mask : bytes[channel / 8] & ~mask;
+    }
+
+    void CloseStep()
+    {
+        if (plan_.mode != SamplePlan::Mode::Clock || clockValue_ == clockBefore_)
+            return;
+        if (clockValue_ == edge_)
+            pending_.push_back(nowTime_ + plan_.strobe);
+        clockBefore_ = clockValue_;
+        if (next_ == kNever && !pending_.empty())
+            next_ = pending_.front();
+    }
+
+    void Advance()
+    {
+        switch (plan_.mode) {
+        case SamplePlan::Mode::Period:
+            next_ = next_ > kNever - plan_.period ? kNever : next_ + plan_.period;
+            break;
+        case SamplePlan::Mode::Times:
+            next_ = ++timeIndex_ < plan_.times.size() ? plan_.times[timeIndex_] : kNever;
+            break;
+        case SamplePlan::Mode::Clock:
+            pending_.pop_front();
+            next_ = pending_.empty() ? kNever : pending_.front();
+            break;
+        }
+    }
+
+    const VcdSignal& SignalOf(std::uint32_t code) const
+    {
+        return signals_.All()[picked_[slots_[slotOf_[code]].signal].signal];
+    }
+
+    bool Take(std::uint64_t at)
+    {
+        if (lost_) {
+            const Lost& l = *lost_;
+            const VcdSignal& s = SignalOf(l.code);
+            stopped_ = AtLine(kFormatError, l.place.line, l.place.column,
+                              "a value that lasts until a sample takes it (--allow-glitches "
+                              "leaves such pulses out)",
+                              s.path + " " + l.value + " from " + TimeText(l.from) + " to " +
+                                  TimeText(l.to) + ", between the samples at " +
+                                  TimeText(l.sampleBefore) + " and " + TimeText(at));
+            return false;
+        }
+        const std::uint8_t* vector = now_.data();
+        if (unknownBits_ > 0) {
+            switch (rules_.unknown) {
+            case Unknown::Error:
+                return FailUnknown(at);
+            case Unknown::Keep:
+                break;
+            case Unknown::Zero:
+            case Unknown::One:
+            case Unknown::Hold:
+                for (std::size_t b = 0; b < out_.size(); ++b) {
+                    const std::uint8_t fill = rules_.unknown == Unknown::Zero  ? 0
+                                              : rules_.unknown == Unknown::One ? 0xFF
+                                                                               : held_[b];
+                    out_[b] = static_cast<std::uint8_t>((now_[b] & ~unknownNow_[b]) |
+                                                        (fill & unknownNow_[b]));
+                }
+                vector = out_.data();
+                break;
+            }
+        }
+        if (!Store(samples_.pattern.vectors, vector, room_, roomLeft_))
+            return false;
+        if (rules_.unknown == Unknown::Keep &&
+            !Store(samples_.unknown, unknownNow_.data(), unknownRoom_, unknownLeft_))
+            return false;
+        if (rules_.unknown == Unknown::Hold)
+            std::memcpy(held_.data(), vector, width_);
+        if (plan_.mode == SamplePlan::Mode::Clock)
+            samples_.times.push_back(at);
+        ++taken_;
+        lastSample_ = at;
+        return true;
+    }
+
+    bool Store(VectorStore& store, const std::uint8_t* vector, std::uint8_t*& room,
+               std::uint64_t& left)
+    {
+        if (left == 0) {
+            room = store.Room(std::uint64_t{1} << 16, left);
+            if (room == nullptr) {
+                stopped_ = Nowhere(kHostMemory, "memory for the vectors", "none left on the host");
+                return false;
+            }
+        }
+        std::memcpy(room, vector, width_);
+        room += store.Width();
+        --left;
+        store.Commit(1);
+        return true;
+    }
+
+    bool FailUnknown(std::uint64_t at)
+    {
+        for (const Slot& slot : slots_) {
+            const char* value = values_.data() + slot.value;
+            if (std::none_of(value, value + slot.width,
+                             [](char d) { return d == 'x' || d == 'z'; }))
+                continue;
+            const VcdSignal& s = signals_.All()[picked_[slot.signal].signal];
+            const bool initial = slot.place.line == 0;
+            stopped_ = AtLine(
+                kFormatError, initial ? s.line : slot.place.line, initial ? 1 : slot.place.column,
+                "0 or 1 for " + s.path + " at the sample at " + TimeText(at) +
+                    " (--x 0, 1 or hold replaces x and z)",
+                std::string(value, slot.width) + (initial ? ", never set before" : ""));
+            return false;
+        }
+        return false;
+    }
+
+    const VcdHeader& header_;
+    const VcdSignals& signals_;
+    const std::vector<Picked>& picked_;
+    const SamplePlan& plan_;
+    const SampleRules& rules_;
+    Samples& samples_;
+
+    std::vector<std::uint32_t> slotOf_;  // of each code
+    std::vector<Slot> slots_;
+    std::string values_;
+    std::vector<std::uint32_t> channels_;
+    std::size_t width_ = 0;  // bytes a vector
+    std::size_t words_ = 0;
+    std::vector<std::uint8_t> now_, unknownNow_, held_, out_;
+    std::int64_t unknownBits_ = 0;
+
+    std::uint64_t nowTime_ = 0;
+    std::uint64_t next_ = kNever;
+    std::size_t timeIndex_ = 0;
+    std::uint64_t taken_ = 0;
+    std::uint64_t lastSample_ = 0;
+    std::uint8_t* room_ = nullptr;
+    std::uint64_t roomLeft_ = 0;
+    std::uint8_t* unknownRoom_ = nullptr;
+    std::uint64_t unknownLeft_ = 0;
+
+    std::uint32_t clockCode_ = kNone;
+    char clockValue_ = 'x';
+    char clockBefore_ = 'x';
+    char edge_ = '1';
+    std::deque<std::uint64_t> pending_;
+
+    std::optional<Lost> lost_;  // the first pulse lost, reported at the sample after it
+    Diagnosis stopped_;
+};
+
+}  // namespace
+
+std::string TimeText(std::uint64_t femtoseconds, const char* blank)
+{
+    const UnitName* unit = &kUnits[std::size(kUnits) - 1];
+    for (const UnitName& u : kUnits)
+        if (femtoseconds >= u.femtoseconds) {
+            unit = &u;
+            break;
+        }
+    if (femtoseconds == 0)
+        unit = &kUnits[3];
+    std::string text = std::to_string(femtoseconds / unit->femtoseconds);
+    std::uint64_t rest = femtoseconds % unit->femtoseconds;
+    if (rest != 0) {
+        std::string digits = std::to_string(rest);
+        digits.insert(0, std::to_string(unit->femtoseconds).size() - 1 - digits.size(), '0');
+        while (digits.back() == '0')
+            digits.pop_back();
+        text += "." + digits;
+    }
+    return text + blank + unit->name;
+}
+
+Diagnosis SampleVcd(VcdReader& reader, const VcdHeader& header, const VcdSignals& signals,
+                    const std::vector<Picked>& picked, const SamplePlan& plan,
+                    const SampleRules& rules, Samples& samples)
+{
+    Sampler sampler(header, signals, picked, plan, rules, samples);
+    if (Diagnosis d = reader.ReadChanges(sampler); !d.Ok())
+        return d;
+    sampler.Finish();
+    return {};
+}
+
+}  // namespace vpg

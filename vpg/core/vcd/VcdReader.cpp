@@ -126,17 +126,12 @@ std::string_view VcdReader::Word(VcdPlace& place)
     return {word, static_cast<std::size_t>(p_ - word)};
 }
 
-std::uint32_t VcdReader::Lookup(const char* id, std::size_t size) const
+std::uint32_t VcdReader::LookupPair(const char* id) const
 {
-    if (size == 1 && IsCodeChar(id[0]))
-        return shortCodes_[static_cast<std::size_t>(id[0] - '!')];
-    if (size == 2 && IsCodeChar(id[0]) && IsCodeChar(id[1]))
-        return shortCodes_[kCodeChars + static_cast<std::size_t>(id[0] - '!') * kCodeChars +
-                           static_cast<std::size_t>(id[1] - '!')];
-    if (size <= 2 || longCodes_.empty())
+    if (!IsCodeChar(id[0]) || !IsCodeChar(id[1]))
         return kNoCode;
-    const auto found = longCodes_.find(std::string(id, size));
-    return found == longCodes_.end() ? kNoCode : found->second;
+    return shortCodes_[kCodeChars + static_cast<std::size_t>(id[0] - '!') * kCodeChars +
+                       static_cast<std::size_t>(id[1] - '!')];
 }
 
 Diagnosis VcdReader::Fault(const VcdPlace& place, std::string expected, std::string found) const
@@ -163,6 +158,7 @@ std::uint32_t VcdReader::Declare(std::string_view id, std::uint32_t width, VcdKi
     const auto code = static_cast<std::uint32_t>(widths_.size());
     widths_.push_back(width);
     kinds_.push_back(kind);
+    logicWidths_.push_back(kind == VcdKind::Logic ? width : 0);
     if (id.size() == 1)
         shortCodes_[static_cast<std::size_t>(id[0] - '!')] = code;
     else if (id.size() == 2)

@@ -81,7 +81,16 @@ private:
     // The next word of the header, whatever block it ends in; empty at the end.
     std::string_view Word(VcdPlace& place);
     void CountLines(const char* from, const char* to);
-    std::uint32_t Lookup(const char* id, std::size_t size) const;
+    std::uint32_t Lookup(const char* id, std::size_t size) const
+    {
+        if (size == 1 && id[0] >= '!' && id[0] <= '~')
+            return shortCodes_[static_cast<std::size_t>(id[0] - '!')];
+        if (size <= 2 || longCodes_.empty())
+            return size == 2 ? LookupPair(id) : kNoCode;
+        const auto found = longCodes_.find(std::string(id, size));
+        return found == longCodes_.end() ? kNoCode : found->second;
+    }
+    std::uint32_t LookupPair(const char* id) const;
     std::uint32_t Declare(std::string_view id, std::uint32_t width, VcdKind kind,
                           const VcdPlace& place, Diagnosis& d);
     Diagnosis SkipToEnd(std::string_view what, const VcdPlace& from);
@@ -110,7 +119,8 @@ private:
     std::unordered_map<std::string, std::uint32_t> longCodes_;
     std::vector<std::uint32_t> widths_;  // of each code
     std::vector<VcdKind> kinds_;
-    std::vector<char> digits_;  // a vector's value, extended
+    std::vector<std::uint32_t> logicWidths_;  // of each code; 0 for one not of logic values
+    std::vector<char> digits_;                // a vector's value, extended
     std::vector<std::string> scopes_;
 };
 
@@ -141,15 +151,45 @@ Diagnosis VcdReader::ReadChanges(Sink& sink)
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(*p_);
+        if (c == '\n') {
+            ++line_;
+            lineStart_ = base_ + static_cast<std::uint64_t>(p_ - data_) + 1;
+            ++p_;
+            continue;
+        }
         if (c <= ' ') {
-            if (c == '\n') {
-                ++line_;
-                lineStart_ = base_ + static_cast<std::uint64_t>(p_ - data_) + 1;
-            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
                 return Fault(PlaceOf(p_), "a time, a value change or a command",
                              "the byte " + std::to_string(c));
-            }
             ++p_;
+            continue;
+        }
+        const char digit = kVcdDigit[c];
+        if (digit != 0) {
+            // A scalar change, most often of a one-character code.
+            const char* id = p_ + 1;
+            const char* q = id + 1;
+            std::uint32_t code;
+            if (static_cast<unsigned char>(*q) <= ' ' && id[0] >= '!' && id[0] <= '~') {
+                code = shortCodes_[static_cast<std::size_t>(id[0] - '!')];
+            } else {
+                q = id;
+                while (static_cast<unsigned char>(*q) > ' ')
+                    ++q;
+                code = Lookup(id, static_cast<std::size_t>(q - id));
+            }
+            if (code == kNoCode)
+                return Fault(PlaceOf(id), "an identifier code of the header",
+                             Shown(std::string_view(id, static_cast<std::size_t>(q - id))));
+            const std::uint32_t width = logicWidths_[code];
+            if (width == 1) {
+                sink.Change(code, &digit, PlaceOf(p_));
+            } else if (width > 1) {
+                if (Diagnosis d = Extend(&digit, 1, code, PlaceOf(p_)); !d.Ok())
+                    return d;
+                sink.Change(code, digits_.data(), PlaceOf(p_));
+            }
+            p_ = q;
             continue;
         }
         const char* word = p_;
@@ -179,25 +219,6 @@ Diagnosis VcdReader::ReadChanges(Sink& sink)
             p_ = q;
             continue;
         }
-        const char digit = kVcdDigit[c];
-        if (digit != 0) {
-            const std::uint32_t code = Lookup(word + 1, static_cast<std::size_t>(q - word - 1));
-            if (code == kNoCode)
-                return Fault(
-                    PlaceOf(word + 1), "an identifier code of the header",
-                    Shown(std::string_view(word + 1, static_cast<std::size_t>(q - word - 1))));
-            if (kinds_[code] == VcdKind::Logic) {
-                if (widths_[code] == 1) {
-                    sink.Change(code, &digit, PlaceOf(word));
-                } else {
-                    if (Diagnosis d = Extend(&digit, 1, code, PlaceOf(word)); !d.Ok())
-                        return d;
-                    sink.Change(code, digits_.data(), PlaceOf(word));
-                }
-            }
-            p_ = q;
-            continue;
-        }
         if (c == 'b' || c == 'B' || c == 'r' || c == 'R' || c == 's' || c == 'S') {
             // A value, blanks, then its identifier code: all of it in this block.
             const char* id = q;
@@ -221,7 +242,7 @@ Diagnosis VcdReader::ReadChanges(Sink& sink)
                         : Shown(std::string_view(id, static_cast<std::size_t>(idEnd - id))));
             CountLines(q, id);
             p_ = idEnd;
-            if ((c == 'b' || c == 'B') && kinds_[code] == VcdKind::Logic) {
+            if ((c == 'b' || c == 'B') && logicWidths_[code] > 0) {
                 if (Diagnosis d =
                         Extend(word + 1, static_cast<std::size_t>(q - word - 1), code, place);
                     !d.Ok())

@@ -115,7 +115,8 @@ public:
         return true;
     }
 
-    void Change(std::uint32_t code, const char* digits, const VcdPlace& place)
+    [[gnu::always_inline]] void Change(std::uint32_t code, const char* digits,
+                                       const VcdPlace& place)
     {
         if (code == clockCode_)
             clockValue_ = digits[0];
@@ -128,23 +129,10 @@ public:
             return;
         if (slot.changedSample == taken_ && taken_ > 0 && slot.changedAt < nowTime_ &&
             !rules_.allowGlitches && !lost_ && code != clockCode_)
-            lost_ = Lost{code,           std::string(value, slot.width),
-                         slot.changedAt, nowTime_,
-                         lastSample_,    slot.place};
+            NoteLost(code, slot);
         const std::uint32_t* channels = channels_.data() + slot.channels;
-        for (std::uint32_t b = 0; b < slot.width; ++b) {
-            const char d = digits[b];
-            if (d == value[b])
-                continue;
-            const bool wasUnknown = value[b] == 'x' || value[b] == 'z';
-            const bool unknown = d == 'x' || d == 'z';
-            SetBit(now_, channels[b], d == '1');
-            if (wasUnknown != unknown) {
-                SetBit(unknownNow_, channels[b], unknown);
-                unknownBits_ += unknown ? 1 : -1;
-            }
-            value[b] = d;
-        }
+        for (std::uint32_t b = 0; b < slot.width; ++b)
+            SetDigit(channels[b], value[b], digits[b]);
         slot.changedAt = nowTime_;
         slot.changedSample = taken_;
         slot.place = place;
@@ -162,6 +150,29 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    // A value no sample took: an error at the next sample, unless the file ends first.
+    [[gnu::noinline]] void NoteLost(std::uint32_t code, const Slot& slot)
+    {
+        lost_ = Lost{code,           std::string(values_.data() + slot.value, slot.width),
+                     slot.changedAt, nowTime_,
+                     lastSample_,    slot.place};
+    }
+
+    // Without a branch on the digit: the values of a pattern come at random.
+    void SetDigit(std::uint32_t channel, char& value, char digit)
+    {
+        const std::uint8_t mask = static_cast<std::uint8_t>(1u << (channel % 8));
+        const std::uint8_t one = static_cast<std::uint8_t>(-static_cast<int>(digit == '1'));
+        const bool unknown = digit >= 'x';
+        std::uint8_t& now = now_[channel / 8];
+        now = static_cast<std::uint8_t>((now & ~mask) | (one & mask));
+        std::uint8_t& x = unknownNow_[channel / 8];
+        x = static_cast<std::uint8_t>(
+            (x & ~mask) | (static_cast<std::uint8_t>(-static_cast<int>(unknown)) & mask));
+        unknownBits_ += static_cast<int>(unknown) - static_cast<int>(value >= 'x');
+        value = digit;
+    }
 
     static void SetBit(std::vector<std::uint8_t>& bytes, std::uint32_t channel, bool on)
     {
@@ -279,7 +290,7 @@ private:
                 kFormatError, initial ? s.line : slot.place.line, initial ? 1 : slot.place.column,
                 "0 or 1 for " + s.path + " at the sample at " + TimeText(at) +
                     " (--x 0, 1 or hold replaces x and z)",
-                std::string(value, slot.width) + (initial ? ", never set before" : ""));
+                std::string(value, slot.width) + (initial ? ", unknown from the start" : ""));
             return false;
         }
         return false;

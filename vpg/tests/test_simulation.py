@@ -1,0 +1,232 @@
+"""From a simulation to the device and back: Icarus Verilog testbenches
+simulated with iverilog and vvp, their VCDs converted by kxconvert, checked
+by kxcheck, started on the virtual device through KxRun.dll, and the device's
+dump compared with the simulation by kxcompare. Then round trips: example and
+random files through the device's dump and kxconvert back."""
+
+import ctypes
+import os
+import random
+import re
+import subprocess
+import tempfile
+import unittest
+
+KXCONVERT = os.environ["KXCONVERT"]
+KXCOMPARE = os.environ["KXCOMPARE"]
+KXCHECK = os.environ["KXCHECK"]
+KXRUN = os.environ["KXRUN"]
+BENCHES = os.environ["VPG_SIMULATION"]
+EXAMPLES = os.environ["VPG_EXAMPLES"]
+
+KIND_KXW, KIND_KXV = 0, 1
+
+
+def run(*command):
+    return subprocess.run(list(command), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True)
+
+
+class Device:
+    """KxRun.dll loaded by name, as the panel loads it; each Start dumps to `dump`."""
+
+    def __init__(self, dump):
+        os.environ["KXVPG_OUTPUT"] = dump
+        os.environ["KXVPG_CHANNELS"] = "64"
+        self.library = ctypes.CDLL(KXRUN)
+        self.library.ukxStart.argtypes = [ctypes.c_char_p, ctypes.c_int32, ctypes.c_void_p]
+        if self.library.ukxInitEx(0, 0) != 1:
+            raise RuntimeError("ukxInitEx failed")
+
+    def start(self, path):
+        kind = KIND_KXW if path.lower().endswith(".kxw") else KIND_KXV
+        return self.library.ukxStart(path.encode(), kind, None)
+
+
+class Simulation(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.dir = cls.scratch.name
+        cls.dump = os.path.join(cls.dir, "dump.vcd")
+        cls.device = Device(cls.dump)
+        for bench in ("counter", "xbus", "glitch", "scopes"):
+            program = os.path.join(cls.dir, bench + ".vvp")
+            built = run("iverilog", "-o", program, os.path.join(BENCHES, bench + ".v"))
+            assert built.returncode == 0, built.stderr
+            simulated = subprocess.run(["vvp", "-n", program], cwd=cls.dir,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            assert simulated.returncode == 0, simulated.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def convert(self, vcd, output, *options, status=0):
+        converted = run(KXCONVERT, *options, self.path(vcd), self.path(output))
+        self.assertEqual(converted.returncode, status, converted.stderr)
+        return converted
+
+    def play(self, pattern):
+        """kxcheck's word, then a Start that dumps what the device sends."""
+        checked = run(KXCHECK, self.path(pattern))
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+        self.assertEqual(self.device.start(self.path(pattern)), 0)
+
+    def compare(self, expected, *options, status=0):
+        compared = run(KXCOMPARE, *options, expected, self.dump)
+        self.assertEqual(compared.returncode, status, compared.stdout + compared.stderr)
+        return compared.stdout
+
+    def test_counter_with_an_enable_plays_as_simulated(self):
+        for output in ("counter.kxv", "counter.kxw"):
+            sampling = ("--period", "10ns", "--signals", "tb.en,tb.count")
+            self.convert("counter.vcd", output, *sampling)
+            self.play(output)
+            self.assertIn("equal", self.compare(self.path("counter.vcd"), *sampling))
+            self.assertIn("20 vectors, 2 signals: equal", self.compare(self.path(output)))
+
+    def test_counter_sampled_at_its_clock(self):
+        self.convert("counter.vcd", "clocked.kxv", "--clock", "tb.clk", "--strobe", "1ns",
+                     "--signals", "tb.en=8,tb.count=7-4")
+        with open(self.path("clocked.kxv")) as f:
+            self.assertIn("SIGNAL count 7-4\nINTERVAL 10ns\n", f.read())
+        self.play("clocked.kxv")
+        self.assertIn("equal", self.compare(self.path("counter.vcd"), "--clock", "tb.clk",
+                                            "--strobe", "1ns", "--signals", "tb.en=8,tb.count=7-4"))
+
+    def test_a_planted_fault_is_found_where_it_is(self):
+        self.convert("counter.vcd", "fault.kxv", "--period", "10ns", "--signals", "tb.en,tb.count")
+        with open(self.path("fault.kxv")) as f:
+            lines = f.read().split("\n")
+        first = next(i for i, line in enumerate(lines) if line.startswith("INTERVAL")) + 1
+        self.assertEqual(lines[first + 6], "1 0110")
+        lines[first + 6] = "1 0111"
+        with open(self.path("fault.kxv"), "w") as f:
+            f.write("\n".join(lines))
+        self.play("fault.kxv")
+        report = self.compare(self.path("counter.vcd"), "--period", "10ns", "--signals",
+                              "tb.en,tb.count", status=1)
+        self.assertIn("vector 6 at 60 ns: count expected 0110, found 0111\n", report)
+        self.assertIn("20 vectors, 2 signals: 1 vector differs (count in 1)", report)
+
+    def test_a_bus_that_starts_as_x(self):
+        refused = self.convert("xbus.vcd", "xbus.kxv", "--period", "10ns", status=2)
+        self.assertRegex(refused.stderr, r"xbus\.vcd:\d+:\d+: not converted\n")
+        self.assertIn("0 or 1 for tb.data at the sample at 0 ns", refused.stderr)
+        self.assertFalse(os.path.exists(self.path("xbus.kxv")))
+        self.convert("xbus.vcd", "xbus.kxv", "--period", "10ns", "--x", "0")
+        self.play("xbus.kxv")
+        # An x in what was expected is "don't care".
+        self.assertIn("equal", self.compare(self.path("xbus.vcd"), "--period", "10ns"))
+
+    def test_a_short_glitch_is_refused_unless_allowed(self):
+        refused = self.convert("glitch.vcd", "glitch.kxv", "--period", "10ns", status=2)
+        self.assertIn("tb.a 1 from 12.3 ns to 13 ns, between the samples at 10 ns and 20 ns",
+                      refused.stderr)
+        self.convert("glitch.vcd", "glitch.kxv", "--period", "10ns", "--allow-glitches")
+        self.play("glitch.kxv")
+        self.assertIn("4 vectors, 2 signals: equal", self.compare(self.path("glitch.kxv")))
+
+    def test_shared_scopes_are_one_signal_and_a_real_is_left_out(self):
+        converted = self.convert("scopes.vcd", "scopes.kxv", "--period", "10ns", status=1)
+        self.assertIn("warning: tb.level is real-valued, left out", converted.stderr)
+        with open(self.path("scopes.kxv")) as f:
+            signals = re.findall(r"^SIGNAL (\S+)", f.read(), re.M)
+        self.assertEqual(signals, ["tb_q", "clk", "tb_d", "tb_dut_d", "tb_dut_q"])
+        self.play("scopes.kxv")
+        self.assertIn("equal", self.compare(self.path("scopes.vcd"), "--period", "10ns"))
+
+
+def dumped_signals(dump):
+    """The --signals of a dump: each signal on the channels its comment names."""
+    choices = []
+    with open(dump) as f:
+        for line in f:
+            found = re.match(r"  (\w+)(?: \[\d+:0\])? on channels? (.*)$", line)
+            if found:
+                channels = found.group(2).replace(" to ", "-").replace(", ", ",")
+                choices.append(found.group(1) + "=" + channels)
+            if line.startswith("$timescale"):
+                break
+    return ",".join(choices)
+
+
+def random_kxv(rng):
+    """A random file in kxconvert's own form, so that the way back gives the same bytes."""
+    channels = rng.sample(range(20), rng.randint(1, 20))
+    widths, signals = [], []
+    while channels:
+        width = min(len(channels), rng.randint(1, 6))
+        bits, channels = channels[:width], channels[width:]
+        bits.sort(reverse=rng.random() < 0.8)
+        signals.append(("S%d" % len(signals), bits))
+        widths.append(width)
+    lines = ["KXV 2"]
+    for name, bits in signals:
+        ranges = ",".join(str(b) for b in bits)
+        if len(bits) > 1 and all(abs(bits[k + 1] - bits[k]) == 1 for k in range(len(bits) - 1)):
+            ranges = "%d-%d" % (bits[0], bits[-1])
+        lines.append("SIGNAL %s %s" % (name, ranges))
+    lines.append("INTERVAL " + rng.choice(["10ns", "20ns", "40ns", "100ns", "1us"]))
+    for _ in range(rng.randint(1, 300)):
+        lines.append(" ".join("".join(rng.choice("01") for _ in range(w)) for w in widths))
+    return "\n".join(lines) + "\n", signals
+
+
+class RoundTrip(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.dir = self.scratch.name
+        self.dump = os.path.join(self.dir, "dump.vcd")
+        self.device = Device(self.dump)
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def back(self, period, output, signals):
+        converted = run(KXCONVERT, "--period", period, "--signals", signals, self.dump, output)
+        self.assertEqual(converted.returncode, 0, converted.stderr)
+
+    def test_examples_come_back_as_they_were_sent(self):
+        for name, period in (("counter.kxv", "40ns"), ("counter.kxw", "40ns"),
+                             ("handshake.kxv", "10ns")):
+            original = os.path.join(EXAMPLES, name)
+            self.assertEqual(self.device.start(original), 0, name)
+            back = os.path.join(self.dir, "back-" + name)
+            self.back(period, back, dumped_signals(self.dump))
+            for expected, actual in ((original, self.dump), (back, self.dump)):
+                compared = run(KXCOMPARE, expected, actual)
+                self.assertEqual(compared.returncode, 0, name + ": " + compared.stdout)
+                self.assertIn("equal", compared.stdout)
+
+    def test_random_files_come_back_byte_for_byte(self):
+        rng = random.Random(21)
+        for case in range(12):
+            text, signals = random_kxv(rng)
+            original = os.path.join(self.dir, "random%d.kxv" % case)
+            with open(original, "w") as f:
+                f.write(text)
+            self.assertEqual(self.device.start(original), 0, text)
+            period = re.search(r"^INTERVAL (\S+)$", text, re.M).group(1)
+            choices = ",".join(name + "=" + ",".join(map(str, bits)) for name, bits in signals)
+            back = os.path.join(self.dir, "back%d.kxv" % case)
+            self.back(period, back, choices)
+            with open(back) as f:
+                self.assertEqual(f.read(), text)
+            # The same vectors as KXW: it too comes back byte for byte.
+            as_kxw = os.path.join(self.dir, "random%d.kxw" % case)
+            self.back(period, as_kxw, choices)
+            self.assertEqual(self.device.start(as_kxw), 0)
+            again = os.path.join(self.dir, "again%d.kxw" % case)
+            self.back(period, again, choices)
+            with open(as_kxw, "rb") as a, open(again, "rb") as b:
+                self.assertEqual(a.read(), b.read())
+            self.assertEqual(run(KXCOMPARE, original, self.dump).returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -12,7 +12,7 @@ fuzz="cmake make clang libclang-rt-14-dev"
 bench="xvfb xauth libxdamage-dev"
 test="libgtest-dev xvfb xauth xdotool x11-utils imagemagick clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  sigrok-cli desktop-file-utils appstream shared-mime-info libglib2.0-bin"
+  sigrok-cli desktop-file-utils appstream shared-mime-info libglib2.0-bin iverilog"
 coverage="gcovr"
 package="dpkg-dev file"
 # wine32 is an i386 package: the machine needs that architecture first.

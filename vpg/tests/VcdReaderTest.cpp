@@ -36,7 +36,8 @@ Converted ConvertVcd(const std::string& vcd, const std::vector<std::string>& opt
     Converted c;
     c.diagnosis = PatternOfVcd(source, parsed, samples, c.warnings);
     if (c.diagnosis.Ok())
-        WriteKxv(samples.pattern, [&c](const char* data, std::size_t size) { c.kxv.append(data, size); });
+        WriteKxv(samples.pattern,
+                 [&c](const char* data, std::size_t size) { c.kxv.append(data, size); });
     return c;
 }
 
@@ -67,9 +68,9 @@ TEST_P(VcdConvertTest, GivesItsVectorsOrSaysWhereItIsRefused)
     const ConvertCase& c = GetParam();
     const Converted got = ConvertVcd(c.vcd, c.options);
     if (c.kxv != nullptr) {
-        ASSERT_TRUE(got.diagnosis.Ok()) << got.diagnosis.line << ":" << got.diagnosis.column
-                                        << ": expected " << got.diagnosis.expected << ", found "
-                                        << got.diagnosis.found;
+        ASSERT_TRUE(got.diagnosis.Ok())
+            << got.diagnosis.line << ":" << got.diagnosis.column << ": expected "
+            << got.diagnosis.expected << ", found " << got.diagnosis.found;
         EXPECT_EQ(got.kxv, c.kxv);
         return;
     }
@@ -95,7 +96,8 @@ const ConvertCase kConvertCases[] = {
      1,
      "tb.clk 1 from 10 ns to 20 ns, between the samples at 0 ns and 20 ns"},
     {"SampleAtAnOffsetTakesTheValuesAfterItsChanges",
-     std::string(kCounterHeader) + "#0\n0!\n1\"\nb0 #\n#10\n1!\nb1 #\n#20\n0!\n#30\n1!\nb10 #\n#40\n",
+     std::string(kCounterHeader) +
+         "#0\n0!\n1\"\nb0 #\n#10\n1!\nb1 #\n#20\n0!\n#30\n1!\nb10 #\n#40\n",
      {"--period", "10ns", "--offset", "10ns", "--signals", "count"},
      "KXV 2\nSIGNAL count 3-0\nINTERVAL 10ns\n0001\n0001\n0010\n"},
     {"TimescaleOnThreeLinesWithABlank",
@@ -230,8 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, VcdConvertTest, testing::ValuesIn(kConvertCases)
 // split across blocks somewhere: the same vectors as the value changes say.
 TEST(VcdReaderTest, ReadsAcrossBlocks)
 {
-    std::string vcd = "$timescale 1ns $end\n$var wire 8 ! v $end\n$var wire 1 \"\" b $end\n"
-                      "$enddefinitions $end\n";
+    std::string vcd =
+        "$timescale 1ns $end\n$var wire 8 ! v $end\n$var wire 1 \"\" b $end\n"
+        "$enddefinitions $end\n";
     std::string kxv = "KXV 2\nSIGNAL v 7-0\nSIGNAL b 8\nINTERVAL 1ns\n";
     for (int t = 0; t < 200'000; ++t) {
         std::string bits;

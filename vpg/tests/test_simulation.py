@@ -155,6 +155,20 @@ def dumped_signals(dump):
     return ",".join(choices)
 
 
+def channel_ranges(bits):
+    """The KXV notation kxconvert writes: each run of neighbours as FIRST-LAST."""
+    ranges, k = [], 0
+    while k < len(bits):
+        end = k + 1
+        step = bits[end] - bits[k] if end < len(bits) else 0
+        if abs(step) == 1:
+            while end < len(bits) and bits[end] - bits[end - 1] == step:
+                end += 1
+        ranges.append(str(bits[k]) if end - k == 1 else "%d-%d" % (bits[k], bits[end - 1]))
+        k = end
+    return ",".join(ranges)
+
+
 def random_kxv(rng):
     """A random file in kxconvert's own form, so that the way back gives the same bytes."""
     channels = rng.sample(range(20), rng.randint(1, 20))
@@ -167,10 +181,7 @@ def random_kxv(rng):
         widths.append(width)
     lines = ["KXV 2"]
     for name, bits in signals:
-        ranges = ",".join(str(b) for b in bits)
-        if len(bits) > 1 and all(abs(bits[k + 1] - bits[k]) == 1 for k in range(len(bits) - 1)):
-            ranges = "%d-%d" % (bits[0], bits[-1])
-        lines.append("SIGNAL %s %s" % (name, ranges))
+        lines.append("SIGNAL %s %s" % (name, channel_ranges(bits)))
     lines.append("INTERVAL " + rng.choice(["10ns", "20ns", "40ns", "100ns", "1us"]))
     for _ in range(rng.randint(1, 300)):
         lines.append(" ".join("".join(rng.choice("01") for _ in range(w)) for w in widths))

@@ -16,6 +16,8 @@ BUILD = os.environ["QIRO_BUILD_DIR"]
 BINARIES = [
     ("QIRO", "program", "main", False),
     ("kxcheck", "program", "main", True),
+    ("kxconvert", "program", "main", True),
+    ("kxcompare", "program", "main", True),
     ("KxRun.dll", "library", "ukxStart", True),
 ]
 

@@ -99,7 +99,7 @@ class InstalledLayout(unittest.TestCase):
 
     def test_every_command_has_a_manual_page(self):
         commands = sorted(os.listdir(os.path.join(self.prefix, "bin")))
-        self.assertEqual(commands, ["QIRO", "kxcheck"])
+        self.assertEqual(commands, ["QIRO", "kxcheck", "kxcompare", "kxconvert"])
         for command in commands:
             with self.subTest(command=command):
                 self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "man", "man1", command + ".1.gz")))

@@ -4,7 +4,7 @@
 // alternating runs, on 1 core, 2 cores and all the cores this process may
 // use; beside it, the same work done inside this process (no process start,
 // no dynamic loading), against the same reference.
-//   vpg_bench KXCHECK KXRUN               the table; exit status 1 when a goal is missed
+//   vpg_bench KXCHECK KXRUN KXCONVERT     the table; exit status 1 when a goal is missed
 //   vpg_bench --start KXRUN FILE KIND     one Start with the dump, as the panel makes it
 //   vpg_bench --write DIR                 only the files, into DIR
 #include <dlfcn.h>
@@ -30,6 +30,7 @@
 #include "KxRun.h"
 #include "formats/KxwReader.h"
 #include "formats/Loader.h"
+#include "vcd/VcdPattern.h"
 
 extern char** environ;
 
@@ -38,6 +39,7 @@ namespace {
 constexpr std::uint64_t kVectors = 10'485'760;        // "10M"
 constexpr std::uint64_t kSmallVectors = 1'048'576;    // "1M", the default memory depth
 constexpr std::uint64_t kPackedBytes = kVectors * 4;  // 32 channels
+constexpr std::uint64_t kDumpedVectors = 2'097'152;   // "2M": a dump of about 110 MB
 constexpr int kRounds = 9;
 
 struct Rig {
@@ -309,6 +311,22 @@ int StartProcess(const char* library, const char* path, const char* kind)
     return code == kStarted ? 0 : 1;
 }
 
+// kxconvert's work on the dump, without the writing: the VCD sampled at its period.
+void ConvertDump(const std::string& path)
+{
+    vpg::Diagnosis error;
+    const std::unique_ptr<vpg::FileSource> source = vpg::FileSource::Open(path.c_str(), error);
+    vpg::VcdOptions options;
+    options.period = 10'000'000;
+    vpg::Samples samples;
+    std::vector<std::string> warnings;
+    if (!source || !vpg::PatternOfVcd(*source, options, samples, warnings).Ok() ||
+        samples.pattern.vectors.Size() != kDumpedVectors) {
+        std::fprintf(stderr, "%s: not converted\n", path.c_str());
+        std::exit(2);
+    }
+}
+
 double MiB(double bytes)
 {
     return bytes / (1024.0 * 1024.0);
@@ -327,14 +345,16 @@ int main(int argc, char** argv)
         WriteKxv(dir + "/large.kxv", kVectors);
         WriteKxw(dir + "/large.kxw");
         WriteKxv(dir + "/tiny.kxv", 1);
+        WriteKxv(dir + "/dumped.kxv", kDumpedVectors);
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vpg_bench KXCHECK KXRUN\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vpg_bench KXCHECK KXRUN KXCONVERT\n");
         return 2;
     }
     const std::string kxcheck = argv[1];
     const std::string kxrun = std::filesystem::absolute(argv[2]).string();
+    const std::string kxconvert = argv[3];
     // Beside kxcheck, in the build directory: a scratch place of this run's own.
     std::string dirTemplate =
         (std::filesystem::path(kxcheck).parent_path() / "vpg-bench-XXXXXX").string();
@@ -345,7 +365,11 @@ int main(int argc, char** argv)
     const std::string tiny = dir + "/tiny.kxv";
     const std::string dump = dir + "/dump.vcd";
     const std::string reference = dir + "/reference.vcd";
+    const std::string dumped = dir + "/dumped.kxv";
+    const std::string dumpedVcd = dir + "/dumped.vcd";
+    const std::string converted = dir + "/converted.kxw";
     WriteKxv(small, kSmallVectors);
+    WriteKxv(dumped, kDumpedVectors);
     WriteKxv(kxv, kVectors);
     WriteKxw(kxw);
     WriteKxv(tiny, 1);
@@ -355,15 +379,19 @@ int main(int argc, char** argv)
     // The dump the reference copies: the Start row's own output.
     setenv("KXVPG_OUTPUT", reference.c_str(), 1);
     Run({{startPath, "--start", kxrun, kxv, "1"}});
+    // The VCD kxconvert reads: the device's own dump of 2M vectors.
+    setenv("KXVPG_OUTPUT", dumpedVcd.c_str(), 1);
+    Run({{startPath, "--start", kxrun, dumped, "1"}});
     setenv("KXVPG_OUTPUT", dump.c_str(), 1);
     // The files just written, and what runs before wrote, go to the disk
     // before any run is timed: their write-back would fall into the runs.
     sync();
     std::printf(
         "32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
-        "%.0f MB; the dump of the 10M KXV %.0f MB\n",
+        "%.0f MB; the dump of the 10M KXV %.0f MB; the dump of 2M vectors %.0f MB\n",
         std::filesystem::file_size(small) / 1e6, std::filesystem::file_size(kxv) / 1e6,
-        std::filesystem::file_size(kxw) / 1e6, std::filesystem::file_size(reference) / 1e6);
+        std::filesystem::file_size(kxw) / 1e6, std::filesystem::file_size(reference) / 1e6,
+        std::filesystem::file_size(dumpedVcd) / 1e6);
 
     // Memory first, while this process is still small.
     bool within = true;
@@ -402,6 +430,12 @@ int main(int argc, char** argv)
          [&] { StartWithDump(kxv, dump); },
          dump,
          {{2, 3}}},
+        {"VCD 2M vectors (the device's dump): kxconvert to KXW against wc -l",
+         {{kxconvert, "--period", "10ns", dumpedVcd, converted}},
+         {{"wc", "-l", dumpedVcd}},
+         [&] { ConvertDump(dumpedVcd); },
+         converted,
+         {{2, 8}}},
     };
     Cores cores;
     std::vector<std::size_t> columns = {1, 2, cores.Count()};
@@ -454,6 +488,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     for (const std::string& line : details)
         std::printf("%s\n", line.c_str());
+    std::printf(
+        "  for scale, the same 2M-vector dump (110 MB) takes GTKWave's vcd2fst 5.3-5.7 s, "
+        "as reported, not measured here\n");
 
     // What a process costs before it reads a byte: kxcheck and wc on a
     // one-vector file. Of a ratio, the process start both have cancels out

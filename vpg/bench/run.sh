@@ -3,5 +3,25 @@
 # directory $1 (default build) and prints the table of ratios.
 set -eu
 build=${1:-build}
-cmake --build "$build" --target vpg_bench kxcheck KxRun >/dev/null
-"$build/vpg_bench" "$build/kxcheck" "$build/KxRun.dll"
+cmake --build "$build" --target vpg_bench kxcheck KxRun kxconvert >/dev/null
+"$build/vpg_bench" "$build/kxcheck" "$build/KxRun.dll" "$build/kxconvert"
+
+# The kxconvert row again, timed from outside: hyperfine on 2 cores, the
+# process against wc -l on the same dump.
+work=$(mktemp -d "$build/vpg-bench-vcd-XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+"$build/vpg_bench" --write "$work"
+KXVPG_DEPTH=2097152 KXVPG_OUTPUT="$work/dumped.vcd" \
+  "$build/vpg_bench" --start "$build/KxRun.dll" "$work/dumped.kxv" 1
+cores=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | head -n 1 | sed 's/-.*//')
+two="$cores,$((cores + 1))"
+hyperfine -N --style basic --warmup 2 --runs 9 --export-json "$work/times.json" \
+  "taskset -c $two $build/kxconvert --period 10ns $work/dumped.vcd $work/out.kxw" \
+  "taskset -c $two wc -l $work/dumped.vcd" >/dev/null
+python3 - "$work/times.json" <<'EOF'
+import json, sys
+runs = json.load(open(sys.argv[1]))["results"]
+convert, wc = (r["median"] for r in runs)
+print("hyperfine, 2 cores: kxconvert %.1f ms, wc -l %.1f ms: %.2fx (goal at most 8x)"
+      % (convert * 1e3, wc * 1e3, convert / wc))
+EOF

@@ -59,7 +59,7 @@ test-asan: deps-test
 # several threads (the KXV reader's workers, callers of KxRun.dll on threads
 # of their own). The panel runs on one thread, and Qt, not built with the
 # sanitizer, would only show its own threads' work as races.
-TSAN_TARGETS = KxRun kxcheck vpg_tests vpg_library_tests vpg_start_once
+TSAN_TARGETS = KxRun kxcheck kxconvert kxcompare vpg_tests vpg_library_tests vpg_start_once
 test-tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -DQIRO_TESTS=ON -DQIRO_SANITIZE_THREADS=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)

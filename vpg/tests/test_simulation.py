@@ -4,7 +4,6 @@ by kxcheck, started on the virtual device through KxRun.dll, and the device's
 dump compared with the simulation by kxcompare. Then round trips: example and
 random files through the device's dump and kxconvert back."""
 
-import ctypes
 import os
 import random
 import re
@@ -16,10 +15,9 @@ KXCONVERT = os.environ["KXCONVERT"]
 KXCOMPARE = os.environ["KXCOMPARE"]
 KXCHECK = os.environ["KXCHECK"]
 KXRUN = os.environ["KXRUN"]
+START_ONCE = os.environ["VPG_START_ONCE"]
 BENCHES = os.environ["VPG_SIMULATION"]
 EXAMPLES = os.environ["VPG_EXAMPLES"]
-
-KIND_KXW, KIND_KXV = 0, 1
 
 
 def run(*command):
@@ -31,16 +29,13 @@ class Device:
     """KxRun.dll loaded by name, as the panel loads it; each Start dumps to `dump`."""
 
     def __init__(self, dump):
-        os.environ["KXVPG_OUTPUT"] = dump
-        os.environ["KXVPG_CHANNELS"] = "64"
-        self.library = ctypes.CDLL(KXRUN)
-        self.library.ukxStart.argtypes = [ctypes.c_char_p, ctypes.c_int32, ctypes.c_void_p]
-        if self.library.ukxInitEx(0, 0) != 1:
-            raise RuntimeError("ukxInitEx failed")
+        self.environment = dict(os.environ, KXVPG_OUTPUT=dump, KXVPG_CHANNELS="64")
 
     def start(self, path):
-        kind = KIND_KXW if path.lower().endswith(".kxw") else KIND_KXV
-        return self.library.ukxStart(path.encode(), kind, None)
+        started = subprocess.run([START_ONCE, KXRUN, path], env=self.environment,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        found = re.match(r"result (-?\d+)$", started.stdout.strip())
+        return int(found.group(1)) if found else started.stdout + started.stderr
 
 
 class Simulation(unittest.TestCase):

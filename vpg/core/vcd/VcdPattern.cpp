@@ -1,5 +1,6 @@
 #include "vcd/VcdPattern.h"
 
+#include <map>
 #include <numeric>
 
 #include "formats/KxvQuantity.h"
@@ -65,6 +66,13 @@ Diagnosis Pick(const VcdSignals& signals, const VcdOptions& options, std::vector
     }
     if (picked.empty())
         return Nowhere(kNoSignal, "a logic signal in the file", "none");
+    // A bit of a bus written bit by bit may be a signal of its own as well.
+    std::map<std::uint32_t, const VcdSignal*> owner;
+    for (const VcdSignal* s : chosen)
+        for (std::uint32_t code : s->codes)
+            if (const auto [it, added] = owner.emplace(code, s); !added)
+                return Nowhere(kSignalConflict, "signals of their own values",
+                               s->path + " shares its values with " + it->second->path);
     std::string error;
     const std::vector<std::string> names = PatternNames(chosen, error);
     if (!error.empty())

@@ -50,7 +50,7 @@ std::string Joined(const std::vector<std::string>& scopes)
 
 VcdReader::VcdReader(Source& source)
     : source_(source),
-      buffer_(kBlockBytes + 1),
+      buffer_(kBlockBytes + 2),
       shortCodes_(kCodeChars + kCodeChars * kCodeChars, kNoCode)
 {
     data_ = buffer_.data();
@@ -64,13 +64,13 @@ bool VcdReader::Refill(const char* keep)
     std::memmove(data_, keep, kept);
     std::size_t size = kept;
     for (;;) {
-        if (buffer_.size() - 1 - size < kBlockBytes / 2) {
+        if (buffer_.size() - 2 - size < kBlockBytes / 2) {
             // A word longer than a block: room for it, and for the next block.
             buffer_.resize(buffer_.size() * 2);
             data_ = buffer_.data();
         }
         const std::int64_t got = ReadFully(source_, reinterpret_cast<std::uint8_t*>(data_ + size),
-                                           buffer_.size() - 1 - size);
+                                           buffer_.size() - 2 - size);
         if (got < 0) {
             readError_ = "a read error";
             atEnd_ = true;

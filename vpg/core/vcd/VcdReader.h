@@ -70,6 +70,8 @@ public:
 
 private:
     static constexpr std::uint32_t kNoCode = UINT32_MAX;
+    // Below it, one more digit cannot take a time beyond 2^64.
+    static constexpr std::uint64_t kTimeDigitsSafe = (UINT64_MAX - 9) / 10;
 
     // Keeps the bytes from `keep` on, reads more after them; false at the
     // end of the file (nothing read) or on a read error (error_ set).
@@ -149,6 +151,67 @@ Diagnosis VcdReader::ReadChanges(Sink& sink)
                 return {};
             }
             continue;
+        }
+        {
+            // The lines most of a file is made of (blanks, one-bit changes of
+            // short codes, times), with the cursor and the line in registers;
+            // anything else is left to the steps below.
+            const char* p = p_;
+            const char* const safe = safe_;
+            const char* const data = data_;
+            const std::uint64_t base = base_;
+            std::uint64_t line = line_;
+            std::uint64_t lineStart = lineStart_;
+            bool stop = false;
+            while (p < safe) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                if (c == '\n') {
+                    ++line;
+                    lineStart = base + static_cast<std::uint64_t>(p - data) + 1;
+                    ++p;
+                    continue;
+                }
+                if (c == ' ' || c == '\t' || c == '\r') {
+                    ++p;
+                    continue;
+                }
+                const char digit = kVcdDigit[c];
+                const VcdPlace place{line,
+                                     base + static_cast<std::uint64_t>(p - data) - lineStart + 1};
+                if (digit != 0) {
+                    const unsigned char id = static_cast<unsigned char>(p[1]);
+                    if (static_cast<unsigned char>(p[2]) > ' ' || id < '!' || id > '~')
+                        break;
+                    const std::uint32_t code = shortCodes_[id - '!'];
+                    if (code == kNoCode || logicWidths_[code] != 1)
+                        break;
+                    sink.Change(code, &digit, place);
+                    p += 2;
+                    continue;
+                }
+                if (c != '#')
+                    break;
+                const char* q = p + 1;
+                std::uint64_t t = 0;
+                while (*q >= '0' && *q <= '9' && t < kTimeDigitsSafe)
+                    t = t * 10 + static_cast<std::uint64_t>(*q++ - '0');
+                if (q == p + 1 || static_cast<unsigned char>(*q) > ' ' || (sawTime_ && t < time_))
+                    break;
+                time_ = t;
+                sawTime_ = true;
+                if (!sink.Time(t, place)) {
+                    stop = true;
+                    break;
+                }
+                p = q;
+            }
+            p_ = p;
+            line_ = line;
+            lineStart_ = lineStart;
+            if (stop)
+                return sink.Stopped();
+            if (p_ >= safe_)
+                continue;
         }
         const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '\n') {

@@ -24,8 +24,10 @@ constexpr UnitName kUnits[] = {{1'000'000'000'000'000, "s"},
 
 // What the sampler keeps of a code whose changes it follows.
 struct Slot {
-    std::uint32_t width = 0;
-    std::size_t value = 0;     // its digits in values_
+    std::uint32_t width = 0;   // 0: a code no picked signal has
+    bool watched = false;      // for pulses no sample takes
+    char bit = 'x';            // the value of a one-bit code
+    std::size_t value = 0;     // the digits of a wider one in values_
     std::size_t channels = 0;  // its channels in channels_, most significant first
     std::size_t signal = 0;    // the picked signal it belongs to
     std::uint64_t changedAt = 0;
@@ -51,7 +53,7 @@ public:
           plan_(plan),
           rules_(rules),
           samples_(samples),
-          slotOf_(header.codeWidths.size(), kNone)
+          slots_(header.codeWidths.size())
     {
         std::uint32_t most = 0;
         for (const Picked& p : picked)
@@ -71,17 +73,16 @@ public:
             samples_.pattern.signals.push_back(p.out);
             std::size_t bit = 0;
             for (std::uint32_t code : signals.All()[p.signal].codes) {
-                Slot slot;
+                Slot& slot = slots_[code];
                 slot.width = header.codeWidths[code];
                 slot.value = values_.size();
                 slot.channels = channels_.size();
                 slot.signal = k;
-                values_.append(slot.width, 'x');
+                values_.append(slot.width > 1 ? slot.width : 0, 'x');
                 channels_.insert(channels_.end(), p.out.channels.begin() + bit,
                                  p.out.channels.begin() + bit + slot.width);
                 bit += slot.width;
-                slotOf_[code] = static_cast<std::uint32_t>(slots_.size());
-                slots_.push_back(slot);
+                order_.push_back(code);
                 // Every bit starts unknown.
                 for (std::size_t b = 0; b < slot.width; ++b)
                     SetBit(unknownNow_, channels_[slot.channels + b], true);
@@ -92,6 +93,9 @@ public:
             clockCode_ = signals.All()[plan.clock].codes[0];
             edge_ = plan.rising ? '1' : '0';
         }
+        // The clock's own phases fall between the samples its edges make.
+        for (std::uint32_t code : order_)
+            slots_[code].watched = !rules.allowGlitches && code != clockCode_;
         next_ = plan.mode == SamplePlan::Mode::Period                         ? plan.offset
                 : plan.mode == SamplePlan::Mode::Times && !plan.times.empty() ? plan.times[0]
                                                                               : kNever;
@@ -120,19 +124,23 @@ public:
     {
         if (code == clockCode_)
             clockValue_ = digits[0];
-        const std::uint32_t index = slotOf_[code];
-        if (index == kNone)
-            return;
-        Slot& slot = slots_[index];
-        char* value = values_.data() + slot.value;
-        if (slot.width == 1 ? value[0] == digits[0] : std::memcmp(value, digits, slot.width) == 0)
-            return;
-        if (slot.changedSample == taken_ && taken_ > 0 && slot.changedAt < nowTime_ &&
-            !rules_.allowGlitches && !lost_ && code != clockCode_)
-            NoteLost(code, slot);
-        const std::uint32_t* channels = channels_.data() + slot.channels;
-        for (std::uint32_t b = 0; b < slot.width; ++b)
-            SetDigit(channels[b], value[b], digits[b]);
+        Slot& slot = slots_[code];
+        if (slot.width == 1) {
+            if (slot.bit == digits[0])
+                return;
+            if (slot.changedSample == taken_ && slot.watched)
+                NoteLost(code, slot, &slot.bit);
+            SetDigit(channels_[slot.channels], slot.bit, digits[0]);
+        } else {
+            char* value = values_.data() + slot.value;
+            if (slot.width == 0 || std::memcmp(value, digits, slot.width) == 0)
+                return;
+            if (slot.changedSample == taken_ && slot.watched)
+                NoteLost(code, slot, value);
+            const std::uint32_t* channels = channels_.data() + slot.channels;
+            for (std::uint32_t b = 0; b < slot.width; ++b)
+                SetDigit(channels[b], value[b], digits[b]);
+        }
         slot.changedAt = nowTime_;
         slot.changedSample = taken_;
         slot.place = place;
@@ -151,12 +159,15 @@ public:
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
-    // A value no sample took: an error at the next sample, unless the file ends first.
-    [[gnu::noinline]] void NoteLost(std::uint32_t code, const Slot& slot)
+    // A value no sample took (not one of the same time step, nor one
+    // before the first sample): an error at the next sample, unless the
+    // file ends first.
+    [[gnu::noinline]] void NoteLost(std::uint32_t code, const Slot& slot, const char* value)
     {
-        lost_ = Lost{code,           std::string(values_.data() + slot.value, slot.width),
-                     slot.changedAt, nowTime_,
-                     lastSample_,    slot.place};
+        if (taken_ > 0 && slot.changedAt < nowTime_ && !lost_)
+            lost_ = Lost{code,           std::string(value, slot.width),
+                         slot.changedAt, nowTime_,
+                         lastSample_,    slot.place};
     }
 
     // Without a branch on the digit: the values of a pattern come at random.
@@ -209,7 +220,7 @@ private:
 
     const VcdSignal& SignalOf(std::uint32_t code) const
     {
-        return signals_.All()[picked_[slots_[slotOf_[code]].signal].signal];
+        return signals_.All()[picked_[slots_[code].signal].signal];
     }
 
     bool Take(std::uint64_t at)
@@ -279,8 +290,9 @@ private:
 
     bool FailUnknown(std::uint64_t at)
     {
-        for (const Slot& slot : slots_) {
-            const char* value = values_.data() + slot.value;
+        for (std::uint32_t code : order_) {
+            const Slot& slot = slots_[code];
+            const char* value = slot.width == 1 ? &slot.bit : values_.data() + slot.value;
             if (std::none_of(value, value + slot.width,
                              [](char d) { return d == 'x' || d == 'z'; }))
                 continue;
@@ -303,8 +315,8 @@ private:
     const SampleRules& rules_;
     Samples& samples_;
 
-    std::vector<std::uint32_t> slotOf_;  // of each code
-    std::vector<Slot> slots_;
+    std::vector<Slot> slots_;           // of each code
+    std::vector<std::uint32_t> order_;  // the picked signals' codes, in their order
     std::string values_;
     std::vector<std::uint32_t> channels_;
     std::size_t width_ = 0;  // bytes a vector

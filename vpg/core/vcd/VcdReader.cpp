@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vpg {
 
@@ -334,6 +335,263 @@ Diagnosis VcdReader::Extend(const char* text, std::size_t size, std::uint32_t co
     const char fill = out[0] == '1' ? '0' : out[0];
     std::fill(digits_.data(), out, fill);
     return {};
+}
+
+namespace {
+
+std::uint32_t Column(std::uint64_t column)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(column, UINT32_MAX));
+}
+
+std::uint32_t* PutChange(std::uint32_t* out, std::uint32_t code, char digit, const VcdPlace& place,
+                         std::uint64_t firstLine)
+{
+    // Without a branch on the digit: the values of a pattern come at random.
+    static constexpr std::array<std::uint8_t, 256> kIndex = [] {
+        std::array<std::uint8_t, 256> index{};
+        index['1'] = 1;
+        index['x'] = 2;
+        index['z'] = 3;
+        return index;
+    }();
+    out[0] = code << 2 | kIndex[static_cast<unsigned char>(digit)];
+    out[1] = static_cast<std::uint32_t>(place.line - firstLine);
+    out[2] = Column(place.column);
+    return out + 3;
+}
+
+std::uint32_t* PutTime(std::uint32_t* out, std::uint64_t time, const VcdPlace& place,
+                       std::uint64_t firstLine)
+{
+    out[0] = VcdEvents::kTime;
+    out[1] = static_cast<std::uint32_t>(place.line - firstLine);
+    out[2] = Column(place.column);
+    out[3] = static_cast<std::uint32_t>(time);
+    out[4] = static_cast<std::uint32_t>(time >> 32);
+    return out + 5;
+}
+
+void PutWide(VcdEvents& events, std::uint32_t code, const char* digits, std::uint32_t width,
+             const VcdPlace& place)
+{
+    std::uint32_t* out = events.Room(5);
+    out[0] = VcdEvents::kWide;
+    out[1] = static_cast<std::uint32_t>(place.line - events.firstLine);
+    out[2] = Column(place.column);
+    out[3] = code;
+    out[4] = static_cast<std::uint32_t>(events.digits.size());
+    events.digits.insert(events.digits.end(), digits, digits + width);
+    events.size += 5;
+}
+
+}  // namespace
+
+void VcdReader::Tokenize(VcdEvents& events)
+{
+    events.size = 0;
+    events.digits.clear();
+    events.fault = {};
+    events.firstLine = line_;
+    try {
+        if (p_ >= safe_ && (atEnd_ || !Refill(p_))) {
+            events.last = true;
+            if (!readError_.empty())
+                events.fault = Fault(PlaceOf(p_), "the rest of the file", readError_);
+            return;
+        }
+        events.fault = TokenizeBlock(events);
+    } catch (const std::bad_alloc&) {
+        events.fault =
+            Nowhere(kHostMemory, "memory for the file's changes", "none left on the host");
+    }
+    events.last = !events.fault.Ok();
+}
+
+Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
+{
+    for (;;) {
+        if (p_ >= safe_)
+            return {};
+        {
+            // The lines most of a file is made of (blanks, one-bit changes of
+            // short codes, times), with the cursor and the line in registers;
+            // anything else is left to the steps below.
+            const char* p = p_;
+            const char* const safe = safe_;
+            const char* const data = data_;
+            const std::uint64_t base = base_;
+            std::uint64_t line = line_;
+            std::uint64_t lineStart = lineStart_;
+            std::uint32_t* out = events.Room(2 * static_cast<std::size_t>(safe - p) + 8);
+            while (p < safe) {
+                const unsigned char c = static_cast<unsigned char>(*p);
+                if (c == '\n') {
+                    ++line;
+                    lineStart = base + static_cast<std::uint64_t>(p - data) + 1;
+                    ++p;
+                    continue;
+                }
+                if (c == ' ' || c == '\t' || c == '\r') {
+                    ++p;
+                    continue;
+                }
+                const char digit = kVcdDigit[c];
+                const VcdPlace place{line,
+                                     base + static_cast<std::uint64_t>(p - data) - lineStart + 1};
+                if (digit != 0) {
+                    const unsigned char id = static_cast<unsigned char>(p[1]);
+                    if (static_cast<unsigned char>(p[2]) > ' ' || id < '!' || id > '~')
+                        break;
+                    const std::uint32_t code = shortCodes_[id - '!'];
+                    if (code == kNoCode || logicWidths_[code] != 1)
+                        break;
+                    out = PutChange(out, code, digit, place, events.firstLine);
+                    p += 2;
+                    continue;
+                }
+                if (c != '#')
+                    break;
+                const char* q = p + 1;
+                std::uint64_t t = 0;
+                while (*q >= '0' && *q <= '9' && t < kTimeDigitsSafe)
+                    t = t * 10 + static_cast<std::uint64_t>(*q++ - '0');
+                if (q == p + 1 || static_cast<unsigned char>(*q) > ' ' || (sawTime_ && t < time_))
+                    break;
+                time_ = t;
+                sawTime_ = true;
+                out = PutTime(out, t, place, events.firstLine);
+                p = q;
+            }
+            events.size = static_cast<std::size_t>(out - events.words.get());
+            p_ = p;
+            line_ = line;
+            lineStart_ = lineStart;
+            if (p_ >= safe_)
+                continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(*p_);
+        if (c == '\n') {
+            ++line_;
+            lineStart_ = base_ + static_cast<std::uint64_t>(p_ - data_) + 1;
+            ++p_;
+            continue;
+        }
+        if (c <= ' ') {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
+                return Fault(PlaceOf(p_), "a time, a value change or a command",
+                             "the byte " + std::to_string(c));
+            ++p_;
+            continue;
+        }
+        const char digit = kVcdDigit[c];
+        if (digit != 0) {
+            // A scalar change, most often of a one-character code.
+            const char* id = p_ + 1;
+            const char* q = id + 1;
+            std::uint32_t code;
+            if (static_cast<unsigned char>(*q) <= ' ' && id[0] >= '!' && id[0] <= '~') {
+                code = shortCodes_[static_cast<std::size_t>(id[0] - '!')];
+            } else {
+                q = id;
+                while (static_cast<unsigned char>(*q) > ' ')
+                    ++q;
+                code = Lookup(id, static_cast<std::size_t>(q - id));
+            }
+            if (code == kNoCode)
+                return Fault(PlaceOf(id), "an identifier code of the header",
+                             Shown(std::string_view(id, static_cast<std::size_t>(q - id))));
+            const std::uint32_t width = logicWidths_[code];
+            if (width == 1) {
+                events.size = static_cast<std::size_t>(
+                    PutChange(events.Room(3), code, digit, PlaceOf(p_), events.firstLine) -
+                    events.words.get());
+            } else if (width > 1) {
+                if (Diagnosis d = Extend(&digit, 1, code, PlaceOf(p_)); !d.Ok())
+                    return d;
+                PutWide(events, code, digits_.data(), width, PlaceOf(p_));
+            }
+            p_ = q;
+            continue;
+        }
+        const char* word = p_;
+        const char* q = p_ + 1;
+        while (static_cast<unsigned char>(*q) > ' ')
+            ++q;
+        if (c == '#') {
+            std::uint64_t t = 0;
+            const char* d = word + 1;
+            for (; d < q && *d >= '0' && *d <= '9'; ++d) {
+                const std::uint64_t digit = static_cast<std::uint64_t>(*d - '0');
+                if (t > (UINT64_MAX - digit) / 10)
+                    return Fault(PlaceOf(word), "a time below 2^64",
+                                 Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
+                t = t * 10 + digit;
+            }
+            if (d != q || q == word + 1)
+                return Fault(PlaceOf(word), "a time: '#' and a whole number",
+                             Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
+            if (sawTime_ && t < time_)
+                return Fault(PlaceOf(word), "a time not before #" + std::to_string(time_),
+                             Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
+            time_ = t;
+            sawTime_ = true;
+            events.size = static_cast<std::size_t>(
+                PutTime(events.Room(5), t, PlaceOf(word), events.firstLine) - events.words.get());
+            p_ = q;
+            continue;
+        }
+        if (c == 'b' || c == 'B' || c == 'r' || c == 'R' || c == 's' || c == 'S') {
+            // A value, blanks, then its identifier code: all of it in this block.
+            const char* id = q;
+            while (id < end_ && static_cast<unsigned char>(*id) <= ' ')
+                ++id;
+            const char* idEnd = id;
+            while (idEnd<end_&& static_cast<unsigned char>(*idEnd)> ' ')
+                ++idEnd;
+            if (id >= safe_ && !atEnd_) {
+                if (!Refill(word) && !readError_.empty())
+                    return Fault(PlaceOf(p_), "the rest of the file", readError_);
+                continue;
+            }
+            const VcdPlace place = PlaceOf(word);
+            const std::uint32_t code = Lookup(id, static_cast<std::size_t>(idEnd - id));
+            if (code == kNoCode)
+                return Fault(
+                    id == idEnd ? PlaceOf(q) : PlaceOf(id), "an identifier code of the header",
+                    id == idEnd
+                        ? std::string("the end of the file")
+                        : Shown(std::string_view(id, static_cast<std::size_t>(idEnd - id))));
+            CountLines(q, id);
+            p_ = idEnd;
+            if ((c == 'b' || c == 'B') && logicWidths_[code] > 0) {
+                if (Diagnosis d =
+                        Extend(word + 1, static_cast<std::size_t>(q - word - 1), code, place);
+                    !d.Ok())
+                    return d;
+                PutWide(events, code, digits_.data(), logicWidths_[code], place);
+            }
+            continue;
+        }
+        if (c == '$') {
+            const std::string_view command(word, static_cast<std::size_t>(q - word));
+            const VcdPlace place = PlaceOf(word);
+            p_ = q;
+            if (command == "$comment") {
+                if (Diagnosis d = SkipToEnd("$comment", place); !d.Ok())
+                    return d;
+            } else if (command != "$dumpvars" && command != "$dumpon" && command != "$dumpoff" &&
+                       command != "$dumpall" && command != "$end") {
+                return Fault(place,
+                             "a time, a value change, $dumpvars, $dumpon, $dumpoff, "
+                             "$dumpall or $comment",
+                             Shown(command));
+            }
+            continue;
+        }
+        return Fault(PlaceOf(word), "a time, a value change or a command",
+                     Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
+    }
 }
 
 }  // namespace vpg

@@ -5,8 +5,11 @@
 // looked up in a dense table (one or two characters) or a hash map.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +18,8 @@
 #include "formats/Source.h"
 #include "pattern/Diagnosis.h"
 #include "pattern/Text.h"
+#include "system/System.h"
+#include "system/WorkerPool.h"
 
 namespace vpg {
 
@@ -47,6 +52,33 @@ struct VcdPlace {
     std::uint64_t column = 0;
 };
 
+// The changes and times of a block of the file, as words: a one-bit change
+// (code << 2 | 0, 1, x, z), line, column; kTime, line, column, time (two
+// words, low first); kWide, line, column, code, its digits' offset.
+struct VcdEvents {
+    static constexpr std::uint32_t kTime = 0xFFFFFFF0;
+    static constexpr std::uint32_t kWide = 0xFFFFFFF1;
+    std::unique_ptr<std::uint32_t[]> words;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    std::vector<char> digits;     // the values of wider changes, extended
+    std::uint64_t firstLine = 0;  // the lines in words count from it
+    Diagnosis fault;              // what stopped the reading after these
+    bool last = false;            // nothing follows
+    // Room for `more` words after the last.
+    std::uint32_t* Room(std::size_t more)
+    {
+        if (capacity - size < more) {
+            const std::size_t wanted = std::max(capacity * 2, size + more);
+            std::unique_ptr<std::uint32_t[]> bigger(new std::uint32_t[wanted]);
+            std::copy(words.get(), words.get() + size, bigger.get());
+            words = std::move(bigger);
+            capacity = wanted;
+        }
+        return words.get() + size;
+    }
+};
+
 // A sink takes, in the order of the file:
 //   bool Time(std::uint64_t time, const VcdPlace&)   a time, never before the one before;
 //                                                    false stops the reading
@@ -70,6 +102,12 @@ public:
 
 private:
     static constexpr std::uint32_t kNoCode = UINT32_MAX;
+
+    // The next block's changes and times into `events`; throws nothing.
+    void Tokenize(VcdEvents& events);
+    Diagnosis TokenizeBlock(VcdEvents& events);
+    template <class Sink>
+    static bool Replay(const VcdEvents& events, Sink& sink);
     // Below it, one more digit cannot take a time beyond 2^64.
     static constexpr std::uint64_t kTimeDigitsSafe = (UINT64_MAX - 9) / 10;
 
@@ -139,199 +177,52 @@ constexpr std::array<char, 256> VcdDigits()
 inline constexpr std::array<char, 256> kVcdDigit = VcdDigits();
 
 template <class Sink>
+bool VcdReader::Replay(const VcdEvents& events, Sink& sink)
+{
+    static constexpr char kDigits[] = {'0', '1', 'x', 'z'};
+    const std::uint32_t* w = events.words.get();
+    const std::uint32_t* const end = w + events.size;
+    while (w < end) {
+        const std::uint32_t head = *w;
+        const VcdPlace place{events.firstLine + w[1], w[2]};
+        if (head < VcdEvents::kTime) {
+            sink.Change(head >> 2, &kDigits[head & 3], place);
+            w += 3;
+        } else if (head == VcdEvents::kTime) {
+            if (!sink.Time(w[3] | std::uint64_t{w[4]} << 32, place))
+                return false;
+            w += 5;
+        } else {
+            sink.Change(w[3], events.digits.data() + w[4], place);
+            w += 5;
+        }
+    }
+    return true;
+}
+
+template <class Sink>
 Diagnosis VcdReader::ReadChanges(Sink& sink)
 {
-    for (;;) {
-        if (p_ >= safe_) {
-            if (atEnd_)
-                return {};
-            if (!Refill(p_)) {
-                if (!readError_.empty())
-                    return Fault(PlaceOf(p_), "the rest of the file", readError_);
-                return {};
-            }
-            continue;
-        }
-        {
-            // The lines most of a file is made of (blanks, one-bit changes of
-            // short codes, times), with the cursor and the line in registers;
-            // anything else is left to the steps below.
-            const char* p = p_;
-            const char* const safe = safe_;
-            const char* const data = data_;
-            const std::uint64_t base = base_;
-            std::uint64_t line = line_;
-            std::uint64_t lineStart = lineStart_;
-            bool stop = false;
-            while (p < safe) {
-                const unsigned char c = static_cast<unsigned char>(*p);
-                if (c == '\n') {
-                    ++line;
-                    lineStart = base + static_cast<std::uint64_t>(p - data) + 1;
-                    ++p;
-                    continue;
-                }
-                if (c == ' ' || c == '\t' || c == '\r') {
-                    ++p;
-                    continue;
-                }
-                const char digit = kVcdDigit[c];
-                const VcdPlace place{line,
-                                     base + static_cast<std::uint64_t>(p - data) - lineStart + 1};
-                if (digit != 0) {
-                    const unsigned char id = static_cast<unsigned char>(p[1]);
-                    if (static_cast<unsigned char>(p[2]) > ' ' || id < '!' || id > '~')
-                        break;
-                    const std::uint32_t code = shortCodes_[id - '!'];
-                    if (code == kNoCode || logicWidths_[code] != 1)
-                        break;
-                    sink.Change(code, &digit, place);
-                    p += 2;
-                    continue;
-                }
-                if (c != '#')
-                    break;
-                const char* q = p + 1;
-                std::uint64_t t = 0;
-                while (*q >= '0' && *q <= '9' && t < kTimeDigitsSafe)
-                    t = t * 10 + static_cast<std::uint64_t>(*q++ - '0');
-                if (q == p + 1 || static_cast<unsigned char>(*q) > ' ' || (sawTime_ && t < time_))
-                    break;
-                time_ = t;
-                sawTime_ = true;
-                if (!sink.Time(t, place)) {
-                    stop = true;
-                    break;
-                }
-                p = q;
-            }
-            p_ = p;
-            line_ = line;
-            lineStart_ = lineStart;
-            if (stop)
-                return sink.Stopped();
-            if (p_ >= safe_)
-                continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(*p_);
-        if (c == '\n') {
-            ++line_;
-            lineStart_ = base_ + static_cast<std::uint64_t>(p_ - data_) + 1;
-            ++p_;
-            continue;
-        }
-        if (c <= ' ') {
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f')
-                return Fault(PlaceOf(p_), "a time, a value change or a command",
-                             "the byte " + std::to_string(c));
-            ++p_;
-            continue;
-        }
-        const char digit = kVcdDigit[c];
-        if (digit != 0) {
-            // A scalar change, most often of a one-character code.
-            const char* id = p_ + 1;
-            const char* q = id + 1;
-            std::uint32_t code;
-            if (static_cast<unsigned char>(*q) <= ' ' && id[0] >= '!' && id[0] <= '~') {
-                code = shortCodes_[static_cast<std::size_t>(id[0] - '!')];
-            } else {
-                q = id;
-                while (static_cast<unsigned char>(*q) > ' ')
-                    ++q;
-                code = Lookup(id, static_cast<std::size_t>(q - id));
-            }
-            if (code == kNoCode)
-                return Fault(PlaceOf(id), "an identifier code of the header",
-                             Shown(std::string_view(id, static_cast<std::size_t>(q - id))));
-            const std::uint32_t width = logicWidths_[code];
-            if (width == 1) {
-                sink.Change(code, &digit, PlaceOf(p_));
-            } else if (width > 1) {
-                if (Diagnosis d = Extend(&digit, 1, code, PlaceOf(p_)); !d.Ok())
-                    return d;
-                sink.Change(code, digits_.data(), PlaceOf(p_));
-            }
-            p_ = q;
-            continue;
-        }
-        const char* word = p_;
-        const char* q = p_ + 1;
-        while (static_cast<unsigned char>(*q) > ' ')
-            ++q;
-        if (c == '#') {
-            std::uint64_t t = 0;
-            const char* d = word + 1;
-            for (; d < q && *d >= '0' && *d <= '9'; ++d) {
-                const std::uint64_t digit = static_cast<std::uint64_t>(*d - '0');
-                if (t > (UINT64_MAX - digit) / 10)
-                    return Fault(PlaceOf(word), "a time below 2^64",
-                                 Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
-                t = t * 10 + digit;
-            }
-            if (d != q || q == word + 1)
-                return Fault(PlaceOf(word), "a time: '#' and a whole number",
-                             Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
-            if (sawTime_ && t < time_)
-                return Fault(PlaceOf(word), "a time not before #" + std::to_string(time_),
-                             Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
-            time_ = t;
-            sawTime_ = true;
-            if (!sink.Time(t, PlaceOf(word)))
-                return sink.Stopped();
-            p_ = q;
-            continue;
-        }
-        if (c == 'b' || c == 'B' || c == 'r' || c == 'R' || c == 's' || c == 'S') {
-            // A value, blanks, then its identifier code: all of it in this block.
-            const char* id = q;
-            while (id < end_ && static_cast<unsigned char>(*id) <= ' ')
-                ++id;
-            const char* idEnd = id;
-            while (idEnd<end_&& static_cast<unsigned char>(*idEnd)> ' ')
-                ++idEnd;
-            if (id >= safe_ && !atEnd_) {
-                if (!Refill(word) && !readError_.empty())
-                    return Fault(PlaceOf(p_), "the rest of the file", readError_);
-                continue;
-            }
-            const VcdPlace place = PlaceOf(word);
-            const std::uint32_t code = Lookup(id, static_cast<std::size_t>(idEnd - id));
-            if (code == kNoCode)
-                return Fault(
-                    id == idEnd ? PlaceOf(q) : PlaceOf(id), "an identifier code of the header",
-                    id == idEnd
-                        ? std::string("the end of the file")
-                        : Shown(std::string_view(id, static_cast<std::size_t>(idEnd - id))));
-            CountLines(q, id);
-            p_ = idEnd;
-            if ((c == 'b' || c == 'B') && logicWidths_[code] > 0) {
-                if (Diagnosis d =
-                        Extend(word + 1, static_cast<std::size_t>(q - word - 1), code, place);
-                    !d.Ok())
-                    return d;
-                sink.Change(code, digits_.data(), place);
-            }
-            continue;
-        }
-        if (c == '$') {
-            const std::string_view command(word, static_cast<std::size_t>(q - word));
-            const VcdPlace place = PlaceOf(word);
-            p_ = q;
-            if (command == "$comment") {
-                if (Diagnosis d = SkipToEnd("$comment", place); !d.Ok())
-                    return d;
-            } else if (command != "$dumpvars" && command != "$dumpon" && command != "$dumpoff" &&
-                       command != "$dumpall" && command != "$end") {
-                return Fault(place,
-                             "a time, a value change, $dumpvars, $dumpon, $dumpoff, "
-                             "$dumpall or $comment",
-                             Shown(command));
-            }
-            continue;
-        }
-        return Fault(PlaceOf(word), "a time, a value change or a command",
-                     Shown(std::string_view(word, static_cast<std::size_t>(q - word))));
+    // While the caller's thread hands one block's changes to the sink, a
+    // worker reads and parses the next, when the process has two cores.
+    WorkerPool pool(os::UsableCores() > 1 ? 1 : 0);
+    VcdEvents blocks[2];
+    Tokenize(blocks[0]);
+    for (std::size_t k = 0;; ++k) {
+        const VcdEvents& now = blocks[k % 2];
+        VcdEvents& next = blocks[(k + 1) % 2];
+        const std::function<void(std::size_t)> task = [this, &next](std::size_t) {
+            Tokenize(next);
+        };
+        if (!now.last)
+            pool.Start(1, task);
+        const bool going = Replay(now, sink);
+        if (!now.last)
+            pool.Wait();
+        if (!going)
+            return sink.Stopped();
+        if (!now.fault.Ok() || now.last)
+            return now.fault;
     }
 }
 

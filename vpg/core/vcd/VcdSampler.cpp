@@ -31,7 +31,6 @@ struct Slot {
     std::size_t channels = 0;  // its channels in channels_, most significant first
     std::size_t signal = 0;    // the picked signal it belongs to
     std::uint64_t changedAt = 0;
-    std::uint64_t changedSample = 0;
     VcdPlace place;
 };
 
@@ -86,7 +85,6 @@ public:
                 // Every bit starts unknown.
                 for (std::size_t b = 0; b < slot.width; ++b)
                     SetBit(unknownNow_, channels_[slot.channels + b], true);
-                unknownBits_ += slot.width;
             }
         }
         if (plan.mode == SamplePlan::Mode::Clock) {
@@ -128,21 +126,20 @@ public:
         if (slot.width == 1) {
             if (slot.bit == digits[0])
                 return;
-            if (slot.changedSample == taken_ && slot.watched)
+            if (slot.changedAt > lastSample_ && slot.watched)
                 NoteLost(code, slot, &slot.bit);
             SetDigit(channels_[slot.channels], slot.bit, digits[0]);
         } else {
             char* value = values_.data() + slot.value;
             if (slot.width == 0 || std::memcmp(value, digits, slot.width) == 0)
                 return;
-            if (slot.changedSample == taken_ && slot.watched)
+            if (slot.changedAt > lastSample_ && slot.watched)
                 NoteLost(code, slot, value);
             const std::uint32_t* channels = channels_.data() + slot.channels;
             for (std::uint32_t b = 0; b < slot.width; ++b)
                 SetDigit(channels[b], value[b], digits[b]);
         }
         slot.changedAt = nowTime_;
-        slot.changedSample = taken_;
         slot.place = place;
     }
 
@@ -181,7 +178,6 @@ private:
         std::uint8_t& x = unknownNow_[channel / 8];
         x = static_cast<std::uint8_t>(
             (x & ~mask) | (static_cast<std::uint8_t>(-static_cast<int>(unknown)) & mask));
-        unknownBits_ += static_cast<int>(unknown) - static_cast<int>(value >= 'x');
         value = digit;
     }
 
@@ -237,7 +233,8 @@ private:
             return false;
         }
         const std::uint8_t* vector = now_.data();
-        if (unknownBits_ > 0) {
+        if (std::any_of(unknownNow_.begin(), unknownNow_.begin() + width_,
+                        [](std::uint8_t bits) { return bits != 0; })) {
             switch (rules_.unknown) {
             case Unknown::Error:
                 return FailUnknown(at);
@@ -322,7 +319,6 @@ private:
     std::size_t width_ = 0;  // bytes a vector
     std::size_t words_ = 0;
     std::vector<std::uint8_t> now_, unknownNow_, held_, out_;
-    std::int64_t unknownBits_ = 0;
 
     std::uint64_t nowTime_ = 0;
     std::uint64_t next_ = kNever;

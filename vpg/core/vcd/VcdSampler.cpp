@@ -24,12 +24,13 @@ constexpr UnitName kUnits[] = {{1'000'000'000'000'000, "s"},
 
 // What the sampler keeps of a code whose changes it follows.
 struct Slot {
-    std::uint32_t width = 0;   // 0: a code no picked signal has
-    bool watched = false;      // for pulses no sample takes
-    char bit = 'x';            // the value of a one-bit code
-    std::size_t value = 0;     // the digits of a wider one in values_
-    std::size_t channels = 0;  // its channels in channels_, most significant first
-    std::size_t signal = 0;    // the picked signal it belongs to
+    std::uint32_t width = 0;    // 0: a code no picked signal has
+    bool watched = false;       // for pulses no sample takes
+    char bit = 'x';             // the value of a one-bit code
+    std::size_t value = 0;      // the digits of a wider one in values_
+    std::size_t channels = 0;   // its channels in channels_, most significant first
+    std::uint32_t channel = 0;  // the first of them
+    std::size_t signal = 0;     // the picked signal it belongs to
     std::uint64_t changedAt = 0;
     VcdPlace place;
 };
@@ -62,6 +63,8 @@ public:
         words_ = (width_ + 7) / 8;
         now_.assign(words_ * 8, 0);
         unknownNow_.assign(words_ * 8, 0);
+        levels_.assign(width_ * 8, 0);
+        unknowns_.assign(width_ * 8, 0);
         held_.assign(words_ * 8, 0);
         out_.assign(words_ * 8, 0);
         samples_.pattern.vectors = VectorStore(std::max<std::size_t>(width_, 1));
@@ -81,10 +84,11 @@ public:
                 channels_.insert(channels_.end(), p.out.channels.begin() + bit,
                                  p.out.channels.begin() + bit + slot.width);
                 bit += slot.width;
+                slot.channel = channels_[slot.channels];
                 order_.push_back(code);
                 // Every bit starts unknown.
                 for (std::size_t b = 0; b < slot.width; ++b)
-                    SetBit(unknownNow_, channels_[slot.channels + b], true);
+                    unknowns_[channels_[slot.channels + b]] = 1;
             }
         }
         if (plan.mode == SamplePlan::Mode::Clock) {
@@ -128,7 +132,7 @@ public:
                 return;
             if (slot.changedAt > lastSample_ && slot.watched)
                 NoteLost(code, slot, &slot.bit);
-            SetDigit(channels_[slot.channels], slot.bit, digits[0]);
+            SetDigit(slot.channel, slot.bit, digits[0]);
         } else {
             char* value = values_.data() + slot.value;
             if (slot.width == 0 || std::memcmp(value, digits, slot.width) == 0)
@@ -167,24 +171,36 @@ private:
                          lastSample_,    slot.place};
     }
 
-    // Without a branch on the digit: the values of a pattern come at random.
+    // A byte a channel, packed at each sample: no change waits for the one
+    // before to the same byte, and no branch on the digit (the values of a
+    // pattern come at random).
     void SetDigit(std::uint32_t channel, char& value, char digit)
     {
-        const std::uint8_t mask = static_cast<std::uint8_t>(1u << (channel % 8));
-        const std::uint8_t one = static_cast<std::uint8_t>(-static_cast<int>(digit == '1'));
-        const bool unknown = digit >= 'x';
-        std::uint8_t& now = now_[channel / 8];
-        now = static_cast<std::uint8_t>((now & ~mask) | (one & mask));
-        std::uint8_t& x = unknownNow_[channel / 8];
-        x = static_cast<std::uint8_t>(
-            (x & ~mask) | (static_cast<std::uint8_t>(-static_cast<int>(unknown)) & mask));
+        levels_[channel] = digit == '1';
+        unknowns_[channel] = digit >= 'x';
         value = digit;
     }
 
-    static void SetBit(std::vector<std::uint8_t>& bytes, std::uint32_t channel, bool on)
+    // Eight bytes of 0 or 1 a byte of bits: bit k from byte k.
+    static void Pack(const std::vector<std::uint8_t>& bytes, std::size_t count,
+                     std::vector<std::uint8_t>& bits)
     {
-        const std::uint8_t mask = static_cast<std::uint8_t>(1u << (channel % 8));
-        bytes[channel / 8] = on ? bytes[channel / 8] | mask : bytes[channel / 8] & ~mask;
+        for (std::size_t b = 0; b < count; ++b) {
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes.data() + 8 * b, 8);
+            bits[b] = static_cast<std::uint8_t>((eight * 0x0102040810204080u) >> 56);
+        }
+    }
+
+    bool AnyUnknown() const
+    {
+        std::uint64_t any = 0;
+        for (std::size_t b = 0; b < width_; ++b) {
+            std::uint64_t eight;
+            std::memcpy(&eight, unknowns_.data() + 8 * b, 8);
+            any |= eight;
+        }
+        return any != 0;
     }
 
     void CloseStep()
@@ -232,9 +248,14 @@ private:
                                   TimeText(l.sampleBefore) + " and " + TimeText(at));
             return false;
         }
+        Pack(levels_, width_, now_);
         const std::uint8_t* vector = now_.data();
-        if (std::any_of(unknownNow_.begin(), unknownNow_.begin() + width_,
-                        [](std::uint8_t bits) { return bits != 0; })) {
+        const bool unknown = AnyUnknown();
+        if (unknown)
+            Pack(unknowns_, width_, unknownNow_);
+        else
+            std::fill(unknownNow_.begin(), unknownNow_.end(), 0);
+        if (unknown) {
             switch (rules_.unknown) {
             case Unknown::Error:
                 return FailUnknown(at);
@@ -318,6 +339,7 @@ private:
     std::vector<std::uint32_t> channels_;
     std::size_t width_ = 0;  // bytes a vector
     std::size_t words_ = 0;
+    std::vector<std::uint8_t> levels_, unknowns_;  // of each channel, 0 or 1
     std::vector<std::uint8_t> now_, unknownNow_, held_, out_;
 
     std::uint64_t nowTime_ = 0;

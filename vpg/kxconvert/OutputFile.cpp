@@ -15,6 +15,8 @@ OutputFile::OutputFile(const std::string& path, const os::FileId& input) : path_
         error_ = "it is not a regular file";
     if (!error_.empty())
         return;
+    // What a conversion that was killed left beside the name goes first.
+    os::RemoveAbandonedTemporaries(path);
     file_ = os::WriteFile::CreateBeside(path, temporaryPath_, error_);
     if (!file_)
         temporaryPath_.clear();

@@ -4,7 +4,8 @@
 set -eu
 build=${1:-build}
 cmake --build "$build" --target vpg_bench kxcheck KxRun kxconvert >/dev/null
-"$build/vpg_bench" "$build/kxcheck" "$build/KxRun.dll" "$build/kxconvert"
+status=0
+"$build/vpg_bench" "$build/kxcheck" "$build/KxRun.dll" "$build/kxconvert" || status=$?
 
 # The kxconvert row again, timed from outside: hyperfine on 2 cores, the
 # process against wc -l on the same dump.
@@ -25,3 +26,4 @@ convert, wc = (r["median"] for r in runs)
 print("hyperfine, 2 cores: kxconvert %.1f ms, wc -l %.1f ms: %.2fx (goal at most 8x)"
       % (convert * 1e3, wc * 1e3, convert / wc))
 EOF
+exit "$status"

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -303,7 +304,12 @@ int RunKxcompare(int argc, const char* const* argv, std::ostream& out, std::ostr
         err << kUsage;
         return kCompareError;
     }
-    return Compare(line, out, err);
+    try {
+        return Compare(line, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "kxcompare: no memory left on the host\n";
+        return kCompareError;
+    }
 }
 
 }  // namespace vpg

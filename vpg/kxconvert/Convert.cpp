@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,7 +199,12 @@ int RunKxconvert(int argc, const char* const* argv, std::ostream& out, std::ostr
         err << kUsage;
         return kNotConverted;
     }
-    return Convert(line, out, err);
+    try {
+        return Convert(line, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "kxconvert: no memory left on the host\n";
+        return kNotConverted;
+    }
 }
 
 }  // namespace vpg

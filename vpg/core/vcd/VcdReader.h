@@ -204,16 +204,18 @@ template <class Sink>
 Diagnosis VcdReader::ReadChanges(Sink& sink)
 {
     // While the caller's thread hands one block's changes to the sink, a
-    // worker reads and parses the next, when the process has two cores.
-    WorkerPool pool(os::UsableCores() > 1 ? 1 : 0);
+    // worker reads and parses the next, when the process has two cores. The
+    // pool comes last, so that on the way out (the sink may throw) its
+    // worker finishes with the blocks and the task before they go.
     VcdEvents blocks[2];
+    std::size_t k = 0;
+    const std::function<void(std::size_t)> task = [this, &blocks, &k](std::size_t) {
+        Tokenize(blocks[(k + 1) % 2]);
+    };
+    WorkerPool pool(os::UsableCores() > 1 ? 1 : 0);
     Tokenize(blocks[0]);
-    for (std::size_t k = 0;; ++k) {
+    for (;; ++k) {
         const VcdEvents& now = blocks[k % 2];
-        VcdEvents& next = blocks[(k + 1) % 2];
-        const std::function<void(std::size_t)> task = [this, &next](std::size_t) {
-            Tokenize(next);
-        };
         if (!now.last)
             pool.Start(1, task);
         const bool going = Replay(now, sink);

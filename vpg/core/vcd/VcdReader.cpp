@@ -8,7 +8,6 @@ namespace vpg {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 constexpr std::size_t kCodeChars = 94;  // '!' to '~'
 constexpr std::uint32_t kMostWidth = 1u << 20;
 

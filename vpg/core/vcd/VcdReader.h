@@ -102,6 +102,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNoCode = UINT32_MAX;
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
     // The next block's changes and times into `events`; throws nothing.
     void Tokenize(VcdEvents& events);
@@ -204,7 +205,8 @@ template <class Sink>
 Diagnosis VcdReader::ReadChanges(Sink& sink)
 {
     // While the caller's thread hands one block's changes to the sink, a
-    // worker reads and parses the next, when the process has two cores. The
+    // worker reads and parses the next, when the process has two cores and
+    // the file more than one block. The
     // pool comes last, so that on the way out (the sink may throw) its
     // worker finishes with the blocks and the task before they go.
     VcdEvents blocks[2];
@@ -212,7 +214,7 @@ Diagnosis VcdReader::ReadChanges(Sink& sink)
     const std::function<void(std::size_t)> task = [this, &blocks, &k](std::size_t) {
         Tokenize(blocks[(k + 1) % 2]);
     };
-    WorkerPool pool(os::UsableCores() > 1 ? 1 : 0);
+    WorkerPool pool(source_.Size() > kBlockBytes && os::UsableCores() > 1 ? 1 : 0);
     Tokenize(blocks[0]);
     for (;; ++k) {
         const VcdEvents& now = blocks[k % 2];

@@ -51,7 +51,8 @@ std::string Joined(const std::vector<std::string>& scopes)
 VcdReader::VcdReader(Source& source)
     : source_(source),
       buffer_(kBlockBytes + 2),
-      shortCodes_(kCodeChars + kCodeChars * kCodeChars, kNoCode)
+      shortCodes_(kCodeChars + kCodeChars * kCodeChars, kNoCode),
+      oneBitCodes_(kCodeChars, kNoCode)
 {
     data_ = buffer_.data();
     p_ = end_ = safe_ = data_;
@@ -302,6 +303,10 @@ Diagnosis VcdReader::ReadHeader(VcdHeader& header)
                 header.codeKinds = kinds_;
                 for (std::uint32_t width : widths_)
                     digits_.resize(std::max<std::size_t>(digits_.size(), width));
+                for (std::size_t c = 0; c < kCodeChars; ++c) {
+                    const std::uint32_t code = shortCodes_[c];
+                    oneBitCodes_[c] = code != kNoCode && logicWidths_[code] == 1 ? code : kNoCode;
+                }
             }
             return d;
         } else if (command.size() > 1 && command[0] == '$') {
@@ -442,8 +447,8 @@ Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
                     const unsigned char id = static_cast<unsigned char>(p[1]);
                     if (static_cast<unsigned char>(p[2]) > ' ' || id < '!' || id > '~')
                         break;
-                    const std::uint32_t code = shortCodes_[id - '!'];
-                    if (code == kNoCode || logicWidths_[code] != 1)
+                    const std::uint32_t code = oneBitCodes_[id - '!'];
+                    if (code == kNoCode)
                         break;
                     out = PutChange(out, code, digit, place, events.firstLine);
                     p += 2;

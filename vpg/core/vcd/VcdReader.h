@@ -156,7 +156,8 @@ private:
     bool sawTime_ = false;
     std::string readError_;
 
-    std::vector<std::uint32_t> shortCodes_;  // codes of one and two characters
+    std::vector<std::uint32_t> shortCodes_;   // codes of one and two characters
+    std::vector<std::uint32_t> oneBitCodes_;  // those of one character and one logic bit
     std::unordered_map<std::string, std::uint32_t> longCodes_;
     std::vector<std::uint32_t> widths_;  // of each code
     std::vector<VcdKind> kinds_;

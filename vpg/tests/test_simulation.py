@@ -136,6 +136,59 @@ class Simulation(unittest.TestCase):
         self.assertIn("equal", self.compare(self.path("scopes.vcd"), "--period", "10ns"))
 
 
+class CommandLine(unittest.TestCase):
+    """What kxconvert does with its files: whole or nothing, and why not."""
+
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.dir = self.scratch.name
+        self.vcd = os.path.join(self.dir, "x.vcd")
+        with open(self.vcd, "w") as f:
+            f.write("$timescale 1ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                    "#0\n0!\n#10\nx!\n#20\n1!\n#30\n")
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def test_a_failed_conversion_leaves_the_earlier_output_as_it_was(self):
+        output = os.path.join(self.dir, "out.kxv")
+        with open(output, "w") as f:
+            f.write("earlier\n")
+        refused = run(KXCONVERT, "--period", "10ns", self.vcd, output)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("x.vcd:7:1: not converted\n", refused.stderr)
+        with open(output) as f:
+            self.assertEqual(f.read(), "earlier\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["out.kxv", "x.vcd"])
+
+    def test_outputs_that_cannot_be_written(self):
+        os.mkdir(os.path.join(self.dir, "folder.kxv"))
+        for output, reason in ((os.path.join(self.dir, "none", "out.kxv"), "cannot write"),
+                               (self.dir + "/", "neither .kxv nor .kxw"),
+                               (os.path.join(self.dir, "folder.kxv"), "it is a directory")):
+            refused = run(KXCONVERT, "--period", "10ns", "--x", "0", self.vcd, output)
+            self.assertEqual(refused.returncode, 2, output)
+            self.assertIn(reason, refused.stderr)
+
+    def test_options_that_do_not_go_together(self):
+        for options in (("--period", "10ns", "--clock", "a"), ("--strobe", "1ns", "--period", "1ns"),
+                        (), ("--period", "ten"), ("--x", "maybe", "--period", "1ns")):
+            refused = run(KXCONVERT, *options, self.vcd, os.path.join(self.dir, "out.kxv"))
+            self.assertEqual(refused.returncode, 2, options)
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "out.kxv")))
+
+    def test_a_csv_table_by_the_program(self):
+        table = os.path.join(self.dir, "t.csv")
+        with open(table, "w") as f:
+            f.write("CLK;COUNT[1:0]\n0;0\n1;0x3\n")
+        output = os.path.join(self.dir, "t.KXW")
+        converted = run(KXCONVERT, "--period", "40ns", table, output)
+        self.assertEqual(converted.returncode, 0, converted.stderr)
+        self.assertEqual(converted.stdout, output + ": 2 vectors, 2 signals, INTERVAL 40 ns\n")
+        checked = run(KXCHECK, output)
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+
+
 def dumped_signals(dump):
     """The --signals of a dump: each signal on the channels its comment names."""
     choices = []

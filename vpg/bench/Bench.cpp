@@ -102,6 +102,26 @@ void WriteKxw(const std::string& path)
         put(VectorBits(i, rig), 4);
 }
 
+// Leaves `path` in the page cache as a file read from the disk is, in the
+// large pieces the kernel's read-ahead makes. Just written a few KiB at a
+// time, it is held in pieces of that size, which every later read walks
+// one by one: wc -l on such a 10M-vector file takes about twice as long as
+// on the same file read back from the disk, as a user's own file is.
+void CacheAsRead(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::exit(2);
+    }
+    fsync(fd);  // only clean pages leave the cache
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> buffer(1 << 20);
+    while (read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    close(fd);
+}
+
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start)
@@ -309,6 +329,17 @@ int StartProcess(const char* library, const char* path, const char* kind)
     return code == kStarted ? 0 : 1;
 }
 
+// The input files, in the page cache as a user's own files are.
+void WriteInputs(const std::string& dir)
+{
+    WriteKxv(dir + "/small.kxv", kSmallVectors);
+    WriteKxv(dir + "/large.kxv", kVectors);
+    WriteKxw(dir + "/large.kxw");
+    WriteKxv(dir + "/tiny.kxv", 1);
+    for (const char* name : {"small.kxv", "large.kxv", "large.kxw", "tiny.kxv"})
+        CacheAsRead(dir + "/" + name);
+}
+
 double MiB(double bytes)
 {
     return bytes / (1024.0 * 1024.0);
@@ -322,11 +353,7 @@ int main(int argc, char** argv)
         return StartProcess(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--write") {
         // The same files, for the benchmark under Wine (run-wine.sh).
-        const std::string dir = argv[2];
-        WriteKxv(dir + "/small.kxv", kSmallVectors);
-        WriteKxv(dir + "/large.kxv", kVectors);
-        WriteKxw(dir + "/large.kxw");
-        WriteKxv(dir + "/tiny.kxv", 1);
+        WriteInputs(argv[2]);
         return 0;
     }
     if (argc != 3) {
@@ -345,10 +372,7 @@ int main(int argc, char** argv)
     const std::string tiny = dir + "/tiny.kxv";
     const std::string dump = dir + "/dump.vcd";
     const std::string reference = dir + "/reference.vcd";
-    WriteKxv(small, kSmallVectors);
-    WriteKxv(kxv, kVectors);
-    WriteKxw(kxw);
-    WriteKxv(tiny, 1);
+    WriteInputs(dir);
     setenv("KXVPG_DEPTH", std::to_string(kVectors).c_str(), 1);
     const std::string startPath = std::filesystem::read_symlink("/proc/self/exe").string();
 
@@ -359,6 +383,7 @@ int main(int argc, char** argv)
     // The files just written, and what runs before wrote, go to the disk
     // before any run is timed: their write-back would fall into the runs.
     sync();
+    CacheAsRead(reference);
     std::printf(
         "32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
         "%.0f MB; the dump of the 10M KXV %.0f MB\n",

@@ -53,17 +53,70 @@ std::uint32_t VectorBits(std::uint64_t i, Rig& rig)
            ((r & 0xFFFF0000u));
 }
 
-void WriteKxv(const std::string& path, std::uint64_t count)
+// How a KXV file of 32 channels is written: its definitions, and each
+// vector's line from its bits (and its time stamp, with TIMESTAMP).
+struct KxvShape {
+    const char* definitions;
+    bool stamped;
+    int (*line)(char* out, std::size_t size, std::uint32_t bits, std::uint64_t stamp);
+};
+
+constexpr const char* kFieldSignals =
+    "SIGNAL CLK 0\nSIGNAL EN 1\nSIGNAL ADDR 13-2\nSIGNAL DATA 31-16\n";
+
+// The common line of several fields: "1 0 0x3A2 0xBEEF".
+int FieldsLine(char* out, std::size_t size, std::uint32_t v, std::uint64_t)
+{
+    return std::snprintf(out, size, "%u %u 0x%03X 0x%04X\n", v & 1, (v >> 1) & 1, (v >> 2) & 0xFFF,
+                         v >> 16);
+}
+constexpr KxvShape kFields{kFieldSignals, false, FieldsLine};
+
+// One wide hex word: "0xDEADBEEF".
+constexpr KxvShape kHexWord{"SIGNAL BUS 31-0\n", false,
+                            [](char* out, std::size_t size, std::uint32_t v, std::uint64_t) {
+                                return std::snprintf(out, size, "0x%08X\n", v);
+                            }};
+
+// 32 one-bit signals, B31 (channel 31) first: "1 0 1 1 ...".
+std::string BitSignals()
+{
+    std::string text;
+    for (int c = 31; c >= 0; --c)
+        text += "SIGNAL B" + std::to_string(c) + " " + std::to_string(c) + "\n";
+    return text;
+}
+const std::string kBitSignals = BitSignals();
+const KxvShape kBits{kBitSignals.c_str(), false,
+                     [](char* out, std::size_t size, std::uint32_t v, std::uint64_t) {
+                         if (size < 64)
+                             return 0;
+                         for (int c = 31; c >= 0; --c) {
+                             out[2 * (31 - c)] = static_cast<char>('0' + ((v >> c) & 1));
+                             out[2 * (31 - c) + 1] = c > 0 ? ' ' : '\n';
+                         }
+                         return 64;
+                     }};
+
+// The fields after a time stamp, one or two ticks after the one before.
+constexpr KxvShape kStamped{
+    kFieldSignals, true, [](char* out, std::size_t size, std::uint32_t v, std::uint64_t stamp) {
+        const int n = std::snprintf(out, size, "@%llu ", static_cast<unsigned long long>(stamp));
+        return n + FieldsLine(out + n, size - n, v, stamp);
+    }};
+
+void WriteKxv(const std::string& path, std::uint64_t count, const KxvShape& shape = kFields)
 {
     std::ofstream out(path, std::ios::binary);
-    out << "KXV 2\nSIGNAL CLK 0\nSIGNAL EN 1\nSIGNAL ADDR 13-2\nSIGNAL DATA 31-16\nINTERVAL 10ns\n";
+    out << "KXV 2\n"
+        << shape.definitions << (shape.stamped ? "TIMESTAMP 10ns\n" : "INTERVAL 10ns\n");
     Rig rig;
-    char line[64];
+    char line[80];
+    std::uint64_t stamp = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint32_t v = VectorBits(i, rig);
-        const int n = std::snprintf(line, sizeof line, "%u %u 0x%03X 0x%04X\n", v & 1, (v >> 1) & 1,
-                                    (v >> 2) & 0xFFF, v >> 16);
-        out.write(line, n);
+        out.write(line, shape.line(line, sizeof line, v, stamp));
+        stamp += 1 + ((v >> 1) & 1);
     }
 }
 
@@ -288,7 +341,7 @@ void Load(const std::string& path, std::int32_t kind, std::uint64_t count)
     shape.depth = kVectors;
     vpg::Pattern pattern;
     const vpg::LoadOutcome outcome = vpg::LoadPattern(path.c_str(), kind, shape, pattern);
-    if (outcome.Code() != kStarted || pattern.length != count) {
+    if (outcome.Code() != kStarted || pattern.vectors.Size() != count) {
         std::fprintf(stderr, "%s: result %d, %llu vectors\n", path.c_str(), outcome.Code(),
                      static_cast<unsigned long long>(pattern.length));
         std::exit(2);
@@ -336,7 +389,11 @@ void WriteInputs(const std::string& dir)
     WriteKxv(dir + "/large.kxv", kVectors);
     WriteKxw(dir + "/large.kxw");
     WriteKxv(dir + "/tiny.kxv", 1);
-    for (const char* name : {"small.kxv", "large.kxv", "large.kxw", "tiny.kxv"})
+    WriteKxv(dir + "/hex-word.kxv", kVectors, kHexWord);
+    WriteKxv(dir + "/bits.kxv", kSmallVectors, kBits);
+    WriteKxv(dir + "/stamped.kxv", kSmallVectors, kStamped);
+    for (const char* name : {"small.kxv", "large.kxv", "large.kxw", "tiny.kxv", "hex-word.kxv",
+                             "bits.kxv", "stamped.kxv"})
         CacheAsRead(dir + "/" + name);
 }
 
@@ -370,6 +427,9 @@ int main(int argc, char** argv)
     const std::string kxv = dir + "/large.kxv";
     const std::string kxw = dir + "/large.kxw";
     const std::string tiny = dir + "/tiny.kxv";
+    const std::string hexWord = dir + "/hex-word.kxv";
+    const std::string bits = dir + "/bits.kxv";
+    const std::string stamped = dir + "/stamped.kxv";
     const std::string dump = dir + "/dump.vcd";
     const std::string reference = dir + "/reference.vcd";
     WriteInputs(dir);
@@ -415,6 +475,24 @@ int main(int argc, char** argv)
          [&] { Load(kxv, kKindKxv, kVectors); },
          "",
          {{1, 6}, {2, 3}}},
+        {"KXV 10M vectors of one hex word: kxcheck against wc -l",
+         {{kxcheck, hexWord}},
+         {{"wc", "-l", hexWord}},
+         [&] { Load(hexWord, kKindKxv, kVectors); },
+         "",
+         {{2, 3}}},
+        {"KXV 1M vectors of 32 one-bit signals: kxcheck against wc -l",
+         {{kxcheck, bits}},
+         {{"wc", "-l", bits}},
+         [&] { Load(bits, kKindKxv, kSmallVectors); },
+         "",
+         {{2, 3}}},
+        {"KXV 1M time-stamped vectors: kxcheck against wc -l",
+         {{kxcheck, stamped}},
+         {{"wc", "-l", stamped}},
+         [&] { Load(stamped, kKindKxv, kSmallVectors); },
+         "",
+         {{2, 3}}},
         {"KXW 10M vectors: kxcheck against cat",
          {{kxcheck, kxw}},
          {{"cat", kxw}},

@@ -12,16 +12,21 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -397,6 +402,85 @@ void WriteInputs(const std::string& dir)
         CacheAsRead(dir + "/" + name);
 }
 
+// A control group of this process's own with a CPU quota of half a core,
+// which it joins while it lives (the children it starts too): cgroup v1's
+// cpu controller, or v2 with the cpu controller given to the new group.
+// Making one needs root; `why` then says what failed.
+class HalfCoreGroup {
+public:
+    HalfCoreGroup()
+    {
+        std::string group1, group2, mount1, mount2;
+        std::ifstream groups("/proc/self/cgroup");
+        for (std::string line; std::getline(groups, line);) {
+            const std::size_t first = line.find(':');
+            const std::size_t second = line.find(':', first + 1);
+            const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+            if (line.rfind("0::", 0) == 0)
+                group2 = line.substr(second + 1);
+            else if (controllers.find(",cpu,") != std::string::npos)
+                group1 = line.substr(second + 1);
+        }
+        std::ifstream mounts("/proc/self/mountinfo");
+        for (std::string line; std::getline(mounts, line);) {
+            std::stringstream fields(line);
+            std::string field, point, type, source, super;
+            for (int i = 0; i < 5 && fields >> field; ++i)
+                point = field;
+            while (fields >> field && field != "-") {
+            }
+            fields >> type >> source >> super;
+            if (type == "cgroup" && ("," + super + ",").find(",cpu,") != std::string::npos)
+                mount1 = point;
+            else if (type == "cgroup2")
+                mount2 = point;
+        }
+        const std::string name = "/vpg-bench-" + std::to_string(getpid());
+        if (!mount1.empty() && !group1.empty()) {
+            Join(mount1 + (group1 == "/" ? "" : group1), name, "cpu.cfs_quota_us", "50000");
+        } else if (!mount2.empty()) {
+            const std::string parent = mount2 + (group2 == "/" ? "" : group2);
+            Write(parent + "/cgroup.subtree_control", "+cpu");
+            Join(parent, name, "cpu.max", "50000 100000");
+        } else {
+            why = "no cpu control group mounted";
+        }
+    }
+    ~HalfCoreGroup()
+    {
+        if (!folder_.empty()) {
+            Write(parent_ + "/cgroup.procs", std::to_string(getpid()));
+            rmdir(folder_.c_str());
+        }
+    }
+    bool Joined() const { return why.empty(); }
+    std::string why;
+
+private:
+    static bool Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream file(path);
+        file << text << std::flush;
+        return static_cast<bool>(file);
+    }
+    void Join(const std::string& parent, const std::string& name, const char* quotaFile,
+              const char* quota)
+    {
+        const std::string folder = parent + name;
+        if (mkdir(folder.c_str(), 0755) != 0) {
+            why = "cannot make " + folder + ": " + std::strerror(errno);
+            return;
+        }
+        folder_ = folder;
+        parent_ = parent;
+        if (!Write(folder + "/" + quotaFile, quota) ||
+            !Write(folder + "/cgroup.procs", std::to_string(getpid())))
+            why = "cannot set the quota of " + folder + " or join it";
+    }
+    std::string folder_;
+    std::string parent_;
+};
+
 double MiB(double bytes)
 {
     return bytes / (1024.0 * 1024.0);
@@ -578,6 +662,33 @@ int main(int argc, char** argv)
         fixedSeconds * 1e3, fixedReferenceSeconds * 1e3, smallOnTwo.Ratio(),
         fixedSeconds / smallOnTwo.reference, (fixedSeconds - fixedReferenceSeconds) * 1e3,
         (fixedSeconds - fixedReferenceSeconds) / smallOnTwo.reference);
+
+    // Under a CPU quota of half a core the pool takes its size from the
+    // quota: all cores' Start is then no slower than one core's.
+    {
+        constexpr double kQuotaGoal = 1.2;
+        HalfCoreGroup group;
+        if (group.Joined()) {
+            const Row row{
+                "",
+                {{startPath, "--start", kxrun, small, "1"}},
+                {{"taskset", "-c", cores.Names(1), startPath, "--start", kxrun, small, "1"}},
+                [] {},
+                dump,
+                {}};
+            const Cell cell = Measure(row);
+            const bool quotaWithin = cell.Ratio() <= kQuotaGoal;
+            within &= quotaWithin;
+            std::printf(
+                "\nunder a CPU quota of half a core: Start of 1M KXV vectors with the dump on "
+                "all %zu cores %.1f ms against %.1f ms on one; ratio %.2f, goal at most %.1fx: "
+                "%s\n",
+                cores.Count(), cell.process * 1e3, cell.reference * 1e3, cell.Ratio(), kQuotaGoal,
+                quotaWithin ? "within" : "MISSED");
+        } else {
+            std::printf("\nunder a CPU quota: not measured (%s)\n", group.why.c_str());
+        }
+    }
 
     std::filesystem::remove_all(dir);
     std::printf(within ? "every goal within\n" : "A GOAL MISSED\n");

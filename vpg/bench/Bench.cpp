@@ -12,16 +12,21 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,17 +60,70 @@ std::uint32_t VectorBits(std::uint64_t i, Rig& rig)
            ((r & 0xFFFF0000u));
 }
 
-void WriteKxv(const std::string& path, std::uint64_t count)
+// How a KXV file of 32 channels is written: its definitions, and each
+// vector's line from its bits (and its time stamp, with TIMESTAMP).
+struct KxvShape {
+    const char* definitions;
+    bool stamped;
+    int (*line)(char* out, std::size_t size, std::uint32_t bits, std::uint64_t stamp);
+};
+
+constexpr const char* kFieldSignals =
+    "SIGNAL CLK 0\nSIGNAL EN 1\nSIGNAL ADDR 13-2\nSIGNAL DATA 31-16\n";
+
+// The common line of several fields: "1 0 0x3A2 0xBEEF".
+int FieldsLine(char* out, std::size_t size, std::uint32_t v, std::uint64_t)
+{
+    return std::snprintf(out, size, "%u %u 0x%03X 0x%04X\n", v & 1, (v >> 1) & 1, (v >> 2) & 0xFFF,
+                         v >> 16);
+}
+constexpr KxvShape kFields{kFieldSignals, false, FieldsLine};
+
+// One wide hex word: "0xDEADBEEF".
+constexpr KxvShape kHexWord{"SIGNAL BUS 31-0\n", false,
+                            [](char* out, std::size_t size, std::uint32_t v, std::uint64_t) {
+                                return std::snprintf(out, size, "0x%08X\n", v);
+                            }};
+
+// 32 one-bit signals, B31 (channel 31) first: "1 0 1 1 ...".
+std::string BitSignals()
+{
+    std::string text;
+    for (int c = 31; c >= 0; --c)
+        text += "SIGNAL B" + std::to_string(c) + " " + std::to_string(c) + "\n";
+    return text;
+}
+const std::string kBitSignals = BitSignals();
+const KxvShape kBits{kBitSignals.c_str(), false,
+                     [](char* out, std::size_t size, std::uint32_t v, std::uint64_t) {
+                         if (size < 64)
+                             return 0;
+                         for (int c = 31; c >= 0; --c) {
+                             out[2 * (31 - c)] = static_cast<char>('0' + ((v >> c) & 1));
+                             out[2 * (31 - c) + 1] = c > 0 ? ' ' : '\n';
+                         }
+                         return 64;
+                     }};
+
+// The fields after a time stamp, one or two ticks after the one before.
+constexpr KxvShape kStamped{
+    kFieldSignals, true, [](char* out, std::size_t size, std::uint32_t v, std::uint64_t stamp) {
+        const int n = std::snprintf(out, size, "@%llu ", static_cast<unsigned long long>(stamp));
+        return n + FieldsLine(out + n, size - n, v, stamp);
+    }};
+
+void WriteKxv(const std::string& path, std::uint64_t count, const KxvShape& shape = kFields)
 {
     std::ofstream out(path, std::ios::binary);
-    out << "KXV 2\nSIGNAL CLK 0\nSIGNAL EN 1\nSIGNAL ADDR 13-2\nSIGNAL DATA 31-16\nINTERVAL 10ns\n";
+    out << "KXV 2\n"
+        << shape.definitions << (shape.stamped ? "TIMESTAMP 10ns\n" : "INTERVAL 10ns\n");
     Rig rig;
-    char line[64];
+    char line[80];
+    std::uint64_t stamp = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint32_t v = VectorBits(i, rig);
-        const int n = std::snprintf(line, sizeof line, "%u %u 0x%03X 0x%04X\n", v & 1, (v >> 1) & 1,
-                                    (v >> 2) & 0xFFF, v >> 16);
-        out.write(line, n);
+        out.write(line, shape.line(line, sizeof line, v, stamp));
+        stamp += 1 + ((v >> 1) & 1);
     }
 }
 
@@ -102,6 +160,26 @@ void WriteKxw(const std::string& path)
     Rig rig;
     for (std::uint64_t i = 0; i < kVectors; ++i)
         put(VectorBits(i, rig), 4);
+}
+
+// Leaves `path` in the page cache as a file read from the disk is, in the
+// large pieces the kernel's read-ahead makes. Just written a few KiB at a
+// time, it is held in pieces of that size, which every later read walks
+// one by one: wc -l on such a 10M-vector file takes about twice as long as
+// on the same file read back from the disk, as a user's own file is.
+void CacheAsRead(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::exit(2);
+    }
+    fsync(fd);  // only clean pages leave the cache
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> buffer(1 << 20);
+    while (read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    close(fd);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -270,7 +348,7 @@ void Load(const std::string& path, std::int32_t kind, std::uint64_t count)
     shape.depth = kVectors;
     vpg::Pattern pattern;
     const vpg::LoadOutcome outcome = vpg::LoadPattern(path.c_str(), kind, shape, pattern);
-    if (outcome.Code() != kStarted || pattern.length != count) {
+    if (outcome.Code() != kStarted || pattern.vectors.Size() != count) {
         std::fprintf(stderr, "%s: result %d, %llu vectors\n", path.c_str(), outcome.Code(),
                      static_cast<unsigned long long>(pattern.length));
         std::exit(2);
@@ -327,6 +405,101 @@ void ConvertDump(const std::string& path)
     }
 }
 
+// The input files, in the page cache as a user's own files are.
+void WriteInputs(const std::string& dir)
+{
+    WriteKxv(dir + "/small.kxv", kSmallVectors);
+    WriteKxv(dir + "/large.kxv", kVectors);
+    WriteKxw(dir + "/large.kxw");
+    WriteKxv(dir + "/tiny.kxv", 1);
+    WriteKxv(dir + "/hex-word.kxv", kVectors, kHexWord);
+    WriteKxv(dir + "/bits.kxv", kSmallVectors, kBits);
+    WriteKxv(dir + "/stamped.kxv", kSmallVectors, kStamped);
+    WriteKxv(dir + "/dumped.kxv", kDumpedVectors);
+    for (const char* name : {"small.kxv", "large.kxv", "large.kxw", "tiny.kxv", "hex-word.kxv",
+                             "bits.kxv", "stamped.kxv", "dumped.kxv"})
+        CacheAsRead(dir + "/" + name);
+}
+
+// A control group of this process's own with a CPU quota of half a core,
+// which it joins while it lives (the children it starts too): cgroup v1's
+// cpu controller, or v2 with the cpu controller given to the new group.
+// Making one needs root; `why` then says what failed.
+class HalfCoreGroup {
+public:
+    HalfCoreGroup()
+    {
+        std::string group1, group2, mount1, mount2;
+        std::ifstream groups("/proc/self/cgroup");
+        for (std::string line; std::getline(groups, line);) {
+            const std::size_t first = line.find(':');
+            const std::size_t second = line.find(':', first + 1);
+            const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+            if (line.rfind("0::", 0) == 0)
+                group2 = line.substr(second + 1);
+            else if (controllers.find(",cpu,") != std::string::npos)
+                group1 = line.substr(second + 1);
+        }
+        std::ifstream mounts("/proc/self/mountinfo");
+        for (std::string line; std::getline(mounts, line);) {
+            std::stringstream fields(line);
+            std::string field, point, type, source, super;
+            for (int i = 0; i < 5 && fields >> field; ++i)
+                point = field;
+            while (fields >> field && field != "-") {
+            }
+            fields >> type >> source >> super;
+            if (type == "cgroup" && ("," + super + ",").find(",cpu,") != std::string::npos)
+                mount1 = point;
+            else if (type == "cgroup2")
+                mount2 = point;
+        }
+        const std::string name = "/vpg-bench-" + std::to_string(getpid());
+        if (!mount1.empty() && !group1.empty()) {
+            Join(mount1 + (group1 == "/" ? "" : group1), name, "cpu.cfs_quota_us", "50000");
+        } else if (!mount2.empty()) {
+            const std::string parent = mount2 + (group2 == "/" ? "" : group2);
+            Write(parent + "/cgroup.subtree_control", "+cpu");
+            Join(parent, name, "cpu.max", "50000 100000");
+        } else {
+            why = "no cpu control group mounted";
+        }
+    }
+    ~HalfCoreGroup()
+    {
+        if (!folder_.empty()) {
+            Write(parent_ + "/cgroup.procs", std::to_string(getpid()));
+            rmdir(folder_.c_str());
+        }
+    }
+    bool Joined() const { return why.empty(); }
+    std::string why;
+
+private:
+    static bool Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream file(path);
+        file << text << std::flush;
+        return static_cast<bool>(file);
+    }
+    void Join(const std::string& parent, const std::string& name, const char* quotaFile,
+              const char* quota)
+    {
+        const std::string folder = parent + name;
+        if (mkdir(folder.c_str(), 0755) != 0) {
+            why = "cannot make " + folder + ": " + std::strerror(errno);
+            return;
+        }
+        folder_ = folder;
+        parent_ = parent;
+        if (!Write(folder + "/" + quotaFile, quota) ||
+            !Write(folder + "/cgroup.procs", std::to_string(getpid())))
+            why = "cannot set the quota of " + folder + " or join it";
+    }
+    std::string folder_;
+    std::string parent_;
+};
+
 double MiB(double bytes)
 {
     return bytes / (1024.0 * 1024.0);
@@ -340,12 +513,7 @@ int main(int argc, char** argv)
         return StartProcess(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--write") {
         // The same files, for the benchmark under Wine (run-wine.sh).
-        const std::string dir = argv[2];
-        WriteKxv(dir + "/small.kxv", kSmallVectors);
-        WriteKxv(dir + "/large.kxv", kVectors);
-        WriteKxw(dir + "/large.kxw");
-        WriteKxv(dir + "/tiny.kxv", 1);
-        WriteKxv(dir + "/dumped.kxv", kDumpedVectors);
+        WriteInputs(argv[2]);
         return 0;
     }
     if (argc != 4) {
@@ -363,16 +531,15 @@ int main(int argc, char** argv)
     const std::string kxv = dir + "/large.kxv";
     const std::string kxw = dir + "/large.kxw";
     const std::string tiny = dir + "/tiny.kxv";
+    const std::string hexWord = dir + "/hex-word.kxv";
+    const std::string bits = dir + "/bits.kxv";
+    const std::string stamped = dir + "/stamped.kxv";
     const std::string dump = dir + "/dump.vcd";
     const std::string reference = dir + "/reference.vcd";
     const std::string dumped = dir + "/dumped.kxv";
     const std::string dumpedVcd = dir + "/dumped.vcd";
     const std::string converted = dir + "/converted.kxw";
-    WriteKxv(small, kSmallVectors);
-    WriteKxv(dumped, kDumpedVectors);
-    WriteKxv(kxv, kVectors);
-    WriteKxw(kxw);
-    WriteKxv(tiny, 1);
+    WriteInputs(dir);
     setenv("KXVPG_DEPTH", std::to_string(kVectors).c_str(), 1);
     const std::string startPath = std::filesystem::read_symlink("/proc/self/exe").string();
 
@@ -386,6 +553,8 @@ int main(int argc, char** argv)
     // The files just written, and what runs before wrote, go to the disk
     // before any run is timed: their write-back would fall into the runs.
     sync();
+    CacheAsRead(reference);
+    CacheAsRead(dumpedVcd);
     std::printf(
         "32 channels; KXV 1M vectors %.0f MB, 10M vectors %.0f MB; KXW 10M vectors "
         "%.0f MB; the dump of the 10M KXV %.0f MB; the dump of 2M vectors %.0f MB\n",
@@ -418,6 +587,24 @@ int main(int argc, char** argv)
          [&] { Load(kxv, kKindKxv, kVectors); },
          "",
          {{1, 6}, {2, 3}}},
+        {"KXV 10M vectors of one hex word: kxcheck against wc -l",
+         {{kxcheck, hexWord}},
+         {{"wc", "-l", hexWord}},
+         [&] { Load(hexWord, kKindKxv, kVectors); },
+         "",
+         {{2, 3}}},
+        {"KXV 1M vectors of 32 one-bit signals: kxcheck against wc -l",
+         {{kxcheck, bits}},
+         {{"wc", "-l", bits}},
+         [&] { Load(bits, kKindKxv, kSmallVectors); },
+         "",
+         {{2, 3}}},
+        {"KXV 1M time-stamped vectors: kxcheck against wc -l",
+         {{kxcheck, stamped}},
+         {{"wc", "-l", stamped}},
+         [&] { Load(stamped, kKindKxv, kSmallVectors); },
+         "",
+         {{2, 3}}},
         {"KXW 10M vectors: kxcheck against cat",
          {{kxcheck, kxw}},
          {{"cat", kxw}},
@@ -512,6 +699,33 @@ int main(int argc, char** argv)
         fixedSeconds * 1e3, fixedReferenceSeconds * 1e3, smallOnTwo.Ratio(),
         fixedSeconds / smallOnTwo.reference, (fixedSeconds - fixedReferenceSeconds) * 1e3,
         (fixedSeconds - fixedReferenceSeconds) / smallOnTwo.reference);
+
+    // Under a CPU quota of half a core the pool takes its size from the
+    // quota: all cores' Start is then no slower than one core's.
+    {
+        constexpr double kQuotaGoal = 1.2;
+        HalfCoreGroup group;
+        if (group.Joined()) {
+            const Row row{
+                "",
+                {{startPath, "--start", kxrun, small, "1"}},
+                {{"taskset", "-c", cores.Names(1), startPath, "--start", kxrun, small, "1"}},
+                [] {},
+                dump,
+                {}};
+            const Cell cell = Measure(row);
+            const bool quotaWithin = cell.Ratio() <= kQuotaGoal;
+            within &= quotaWithin;
+            std::printf(
+                "\nunder a CPU quota of half a core: Start of 1M KXV vectors with the dump on "
+                "all %zu cores %.1f ms against %.1f ms on one; ratio %.2f, goal at most %.1fx: "
+                "%s\n",
+                cores.Count(), cell.process * 1e3, cell.reference * 1e3, cell.Ratio(), kQuotaGoal,
+                quotaWithin ? "within" : "MISSED");
+        } else {
+            std::printf("\nunder a CPU quota: not measured (%s)\n", group.why.c_str());
+        }
+    }
 
     std::filesystem::remove_all(dir);
     std::printf(within ? "every goal within\n" : "A GOAL MISSED\n");

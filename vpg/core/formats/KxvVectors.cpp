@@ -188,8 +188,8 @@ VectorGrammar::VectorGrammar(const std::vector<Signal>& signals, bool stamped) :
         highest = std::max(highest, *std::max_element(ch.begin(), ch.end()));
     }
     width = highest / 8 + 1;
-    plain = !stamped && std::all_of(placements.begin(), placements.end(),
-                                    [](const Placement& p) { return p.contiguous; });
+    plain = std::all_of(placements.begin(), placements.end(),
+                        [](const Placement& p) { return p.contiguous; });
     narrow = plain && highest < 64;
     // One word more: a contiguous value may spill into the next word.
     words = highest / 64 + 2;
@@ -258,12 +258,26 @@ namespace {
 // a loop without the general grammar's branches: the bytes it took, or 0 to
 // leave the line to ParseVectorLine. What it takes, ParseVectorLine takes
 // the same way. A line break must follow `p` in its text: each scan stops
-// at one. A narrow vector is put together in `vector`, a wider one in `words`.
-template <bool kNarrow>
+// at one. A narrow vector is put together in `vector`, a wider one in
+// `words`; with stamps, the stamp (at most 19 digits, below 2^64) in `stamp`.
+template <bool kNarrow, bool kStamps>
 std::size_t ReadPlainLine(const char* p, const VectorGrammar& grammar, std::uint64_t& vector,
-                          std::uint64_t* words)
+                          std::uint64_t* words, std::uint64_t& stamp)
 {
     const char* start = p;
+    if constexpr (kStamps) {
+        if (*p++ != '@')
+            return 0;
+        constexpr int kMostDigits = 19;
+        const char* most = p + kMostDigits;
+        std::uint64_t value = 0;
+        const char* digits = p;
+        for (unsigned d; p < most && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+            value = value * 10 + d;
+        if (p == digits || *p++ != ' ')
+            return 0;
+        stamp = value;
+    }
     std::uint64_t bits = 0;
     if constexpr (!kNarrow)
         std::fill(words, words + grammar.words, 0);
@@ -324,24 +338,30 @@ bool MakeRoom(PartVectors& out, std::size_t width, std::size_t count = 1)
 // The plain lines from `pos` on, as many as follow one another: where the
 // first line it leaves begins, or `fastEnd` when it took all. Lines that
 // begin before `fastEnd` end in a line break before it.
-template <bool kNarrow>
+template <bool kNarrow, bool kStamps>
 std::size_t ReadPlainLines(std::string_view part, std::size_t pos, std::size_t fastEnd,
                            const VectorGrammar& grammar, std::uint64_t* words, PartVectors& out)
 {
     constexpr std::size_t kBatch = 4096;  // vectors between checks for room
     const std::size_t width = grammar.width;
     std::uint64_t vector = 0;
+    std::uint64_t stamp = 0;
     while (pos < fastEnd) {
         if (!MakeRoom(out, width, kBatch))
             return pos;
         std::uint8_t* to = out.bytes.get() + out.used;
         std::size_t taken = 0;
         for (std::size_t n = 0; n < kBatch && pos < fastEnd; ++n) {
-            taken = ReadPlainLine<kNarrow>(part.data() + pos, grammar, vector, words);
+            taken =
+                ReadPlainLine<kNarrow, kStamps>(part.data() + pos, grammar, vector, words, stamp);
             if (taken == 0)
                 break;
             std::memcpy(to, kNarrow ? &vector : words, kNarrow ? sizeof vector : width);
             to += width;
+            if constexpr (kStamps) {
+                out.stamps.push_back(stamp);
+                out.lines.push_back(out.lineCount);
+            }
             ++out.lineCount;
             pos += taken;
         }
@@ -350,6 +370,16 @@ std::size_t ReadPlainLines(std::string_view part, std::size_t pos, std::size_t f
             break;
     }
     return pos;
+}
+
+// ReadPlainLines made for the grammar, each compiled on its own.
+using PlainLinesReader = std::size_t (*)(std::string_view, std::size_t, std::size_t,
+                                         const VectorGrammar&, std::uint64_t*, PartVectors&);
+PlainLinesReader PlainLinesReaderFor(const VectorGrammar& grammar)
+{
+    if (grammar.stamps)
+        return grammar.narrow ? &ReadPlainLines<true, true> : &ReadPlainLines<false, true>;
+    return grammar.narrow ? &ReadPlainLines<true, false> : &ReadPlainLines<false, false>;
 }
 
 bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors& out)
@@ -361,11 +391,10 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
     std::vector<std::uint64_t> words(grammar.words);
     const std::size_t lastBreak = part.rfind('\n');
     const std::size_t fastEnd = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    const PlainLinesReader readPlainLines = PlainLinesReaderFor(grammar);
     for (std::size_t pos = 0; pos < part.size();) {
         if (grammar.plain) {
-            pos = grammar.narrow
-                      ? ReadPlainLines<true>(part, pos, fastEnd, grammar, words.data(), out)
-                      : ReadPlainLines<false>(part, pos, fastEnd, grammar, words.data(), out);
+            pos = readPlainLines(part, pos, fastEnd, grammar, words.data(), out);
             if (pos == part.size())
                 break;
         }

@@ -32,10 +32,10 @@ struct VectorGrammar {
     bool stamps = false;    // TIMESTAMP mode: each vector begins with @stamp
     std::size_t width = 1;  // bytes of a packed vector
     std::size_t words = 1;  // 64-bit words a vector is put together in
-    // No stamps and every signal contiguous and at most 64 channels: lines
-    // written plainly take the fast path.
+    // Every signal contiguous (so at most 64 channels each): lines written
+    // plainly take the fast path.
     bool plain = false;
-    // A vector of at most 64 channels, put together in one register.
+    // Plain, in at most 64 channels: a vector put together in one register.
     bool narrow = false;
 
     explicit VectorGrammar(const std::vector<Signal>& signals, bool stamped);

@@ -1,6 +1,7 @@
 #include "formats/LineReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vpg {
@@ -24,6 +25,17 @@ LineReader::LineReader(Source& source)
     buffers_[0].reset(new char[capacities_[0]]);
 }
 
+void LineReader::Place(const char* from, std::size_t count)
+{
+    constexpr std::size_t kCacheLine = 64;
+    const auto end = reinterpret_cast<std::uintptr_t>(Buffer()) + count;
+    const std::size_t pad = static_cast<std::size_t>(read_ - end) % kCacheLine;
+    // Unless the bytes fill the buffer nearly as they are.
+    begin_ = count + pad + kCacheLine <= capacities_[current_] ? pad : 0;
+    std::memmove(Buffer() + begin_, from, count);
+    end_ = begin_ + count;
+}
+
 bool LineReader::Read()
 {
     std::size_t& capacity = capacities_[current_];
@@ -42,16 +54,14 @@ bool LineReader::Read()
         atEnd_ = true;
     else
         end_ += static_cast<std::size_t>(count);
+    read_ += static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0));
     return count > 0;
 }
 
 bool LineReader::Refill()
 {
-    if (begin_ > 0) {
-        std::memmove(Buffer(), Buffer() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
+    if (begin_ > 0)
+        Place(Buffer() + begin_, end_ - begin_);
     return Read();
 }
 
@@ -62,10 +72,9 @@ bool LineReader::SwitchAndRefill()
         buffers_[other].reset(new char[capacities_[current_]]);
         capacities_[other] = capacities_[current_];
     }
-    std::memcpy(buffers_[other].get(), Buffer() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
+    const char* left = Buffer() + begin_;
     current_ = other;
+    Place(left, end_ - begin_);
     return Read();
 }
 

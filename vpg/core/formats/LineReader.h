@@ -35,6 +35,11 @@ private:
     // Moves what is left to the other buffer and reads on there.
     bool SwitchAndRefill();
     bool Read();
+    // Moves `count` bytes from `from` to the start of the current buffer:
+    // where the next read goes into the same place of a cache line as the
+    // file's bytes lie in the system's cache. The system copies a read
+    // several times slower when the two differ by less than half a line.
+    void Place(const char* from, std::size_t count);
     char* Buffer() { return buffers_[current_].get(); }
 
     Source& source_;
@@ -48,6 +53,7 @@ private:
     std::size_t end_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;
+    std::uint64_t read_ = 0;  // bytes read from the source
     std::uint64_t number_ = 0;
 };
 

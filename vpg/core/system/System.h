@@ -3,7 +3,7 @@
 // into place, removing what killed dumps left, making the default dump's
 // folder and telling whether it is the user's own, telling which file a
 // path names, the user's folder for state files, the host's memory, the
-// pattern's memory and the cores to work on. System_posix.cpp is the POSIX side,
+// pattern's memory and how many cores to work on. System_posix.cpp is the POSIX side,
 // System_win32.cpp the Windows one (paths with drive letters, either slash,
 // spaces); every failure comes back as the system's own reason, in words.
 #pragma once
@@ -119,13 +119,15 @@ std::vector<std::string> UserStateFolders(const std::function<const char*(const 
 void Remove(const std::string& path);
 
 // The cores this process may run on, at least 1: its affinity mask, which
-// a container or taskset may keep below the machine's count.
+// a container or taskset may keep below the machine's count, and the CPU
+// quota of its control group (QuotaCores), as the Go and Java runtimes
+// size their threads.
 unsigned UsableCores();
-// The cores this process may use, from the one after the calling thread's
-// own round to that one, last; empty when the system does not say.
-std::vector<int> CoresFromNext();
-// Keeps the calling thread on `core` from now on.
-void KeepOnCore(int core);
+// The cores a CPU quota on this process gives, rounded up: cgroup v2
+// cpu.max, or v1 cpu.cfs_quota_us over cpu.cfs_period_us, the least of
+// the process's group and those above it; 0 when there is none (always on
+// Windows). The files are read under `root`, "" for the system's own.
+unsigned QuotaCores(const std::string& root = "");
 
 // Zeroed memory straight from the system, `bytes` of it, or nullptr when
 // the host has none left. With `largePages`, in pages as large as the

@@ -8,10 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -297,37 +302,161 @@ std::vector<std::string> UserStateFolders(const std::function<const char*(const 
     return {home + "/.local", home + "/.local/state"};
 }
 
+namespace {
+
+// A small file's first line, empty when it cannot be read.
+std::string FirstLine(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// A path of /proc/self/mountinfo, with its octal escapes ("\040" for a space).
+std::string Unescaped(const std::string& text)
+{
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && octal(text[i + 1]) && octal(text[i + 2]) &&
+            octal(text[i + 3])) {
+            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                     (text[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Whether `name` is an item of a comma-separated list.
+bool Lists(const std::string& commaList, const std::string& name)
+{
+    std::stringstream items(commaList);
+    for (std::string item; std::getline(items, item, ',');)
+        if (item == name)
+            return true;
+    return false;
+}
+
+// Where a control-group hierarchy is mounted: the version 2 one, or the
+// version 1 one of the cpu controller.
+struct Hierarchy {
+    std::string mountPoint;  // under `root`
+    std::string mountRoot;   // the group the mount point shows
+    std::string group;       // the process's group in it
+};
+
+// The cores a quota of `quota` microseconds per `period` gives, rounded up.
+unsigned CoresOf(double quota, double period)
+{
+    if (quota <= 0 || period <= 0)
+        return 0;
+    const double cores = std::ceil(quota / period);
+    return cores >= 1 ? static_cast<unsigned>(std::min(cores, 65536.0)) : 1;
+}
+
+// The least of the quotas of the group `hierarchy` names and those above
+// it, in cores; 0 when none has one.
+unsigned QuotaOf(const Hierarchy& hierarchy, bool version2)
+{
+    const std::string& root = hierarchy.mountRoot;
+    if (hierarchy.group.rfind(root, 0) != 0)
+        return 0;  // a group outside what is mounted
+    std::string below = root == "/" ? hierarchy.group : hierarchy.group.substr(root.size());
+    if (!below.empty() && below[0] != '/')
+        return 0;
+    unsigned least = 0;
+    for (;;) {
+        const std::string folder = hierarchy.mountPoint + below;
+        unsigned cores = 0;
+        if (version2) {
+            // "max 100000", or "50000 100000".
+            std::stringstream max(FirstLine(folder + "/cpu.max"));
+            std::string quota;
+            double period = 0;
+            if (max >> quota >> period && quota != "max")
+                cores = CoresOf(std::atof(quota.c_str()), period);
+        } else {
+            // -1 when there is none.
+            cores = CoresOf(std::atof(FirstLine(folder + "/cpu.cfs_quota_us").c_str()),
+                            std::atof(FirstLine(folder + "/cpu.cfs_period_us").c_str()));
+        }
+        if (cores > 0 && (least == 0 || cores < least))
+            least = cores;
+        const std::size_t slash = below.find_last_of('/');
+        if (below.empty() || slash == std::string::npos)
+            return least;
+        below.resize(slash);
+    }
+}
+
+}  // namespace
+
+unsigned QuotaCores(const std::string& root)
+{
+    // The process's group in each hierarchy: "0::/path" in version 2,
+    // "4:cpu,cpuacct:/path" in version 1.
+    std::string group2;
+    std::string group1;
+    bool has2 = false;
+    bool has1 = false;
+    std::ifstream groups(root + "/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        if (line.substr(0, first) == "0" && controllers.empty()) {
+            group2 = line.substr(second + 1);
+            has2 = true;
+        } else if (Lists(controllers, "cpu")) {
+            group1 = line.substr(second + 1);
+            has1 = true;
+        }
+    }
+    // Their mounts: "ID PARENT DEV ROOT POINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER".
+    unsigned least = 0;
+    std::ifstream mounts(root + "/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        std::stringstream fields(line);
+        std::vector<std::string> before;
+        std::string field;
+        while (fields >> field && field != "-")
+            before.push_back(field);
+        std::string type, source, super;
+        if (before.size() < 5 || !(fields >> type >> source >> super))
+            continue;
+        const bool version2 = type == "cgroup2" && has2;
+        const bool version1 = type == "cgroup" && has1 && Lists(super, "cpu");
+        if (!version2 && !version1)
+            continue;
+        const Hierarchy hierarchy{root + Unescaped(before[4]), Unescaped(before[3]),
+                                  version2 ? group2 : group1};
+        const unsigned cores = QuotaOf(hierarchy, version2);
+        if (cores > 0 && (least == 0 || cores < least))
+            least = cores;
+    }
+    return least;
+}
+
 unsigned UsableCores()
 {
+    unsigned cores = 0;
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    // A mask wider than cpu_set_t: the machine's count is the best left.
-    const unsigned machine = std::thread::hardware_concurrency();
-    return machine > 0 ? machine : 1;
-}
-
-std::vector<int> CoresFromNext()
-{
-    cpu_set_t usable;
-    CPU_ZERO(&usable);
-    const int current = sched_getcpu();
-    if (current < 0 || sched_getaffinity(0, sizeof usable, &usable) != 0)
-        return {};
-    std::vector<int> cores;
-    for (int step = 1; step <= CPU_SETSIZE; ++step)
-        if (const int core = (current + step) % CPU_SETSIZE; CPU_ISSET(core, &usable))
-            cores.push_back(core);
-    return cores;
-}
-
-void KeepOnCore(int core)
-{
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(core, &one);
-    sched_setaffinity(0, sizeof one, &one);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        cores = static_cast<unsigned>(CPU_COUNT(&set));
+    } else {
+        // A mask wider than cpu_set_t: the machine's count is the best left.
+        const unsigned machine = std::thread::hardware_concurrency();
+        cores = machine > 0 ? machine : 1;
+    }
+    const unsigned quota = QuotaCores();
+    return quota > 0 && quota < cores ? quota : cores;
 }
 
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages)

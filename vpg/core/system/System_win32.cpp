@@ -358,6 +358,12 @@ std::uint64_t PhysicalMemoryBytes()
                                                         : status.ullTotalVirtual;
 }
 
+unsigned QuotaCores(const std::string&)
+{
+    // A job's CPU rate is not looked at here.
+    return 0;
+}
+
 unsigned UsableCores()
 {
     DWORD_PTR process = 0;
@@ -369,26 +375,6 @@ unsigned UsableCores()
         return count;
     }
     return 1;
-}
-
-std::vector<int> CoresFromNext()
-{
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
-        return {};
-    constexpr int kBits = 8 * sizeof process;
-    const int current = static_cast<int>(GetCurrentProcessorNumber() % kBits);
-    std::vector<int> cores;
-    for (int step = 1; step <= kBits; ++step)
-        if (const int core = (current + step) % kBits; (process >> core) & 1)
-            cores.push_back(core);
-    return cores;
-}
-
-void KeepOnCore(int core)
-{
-    SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << core);
 }
 
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool)

@@ -2,9 +2,6 @@
 
 #include <chrono>
 #include <system_error>
-#include <vector>
-
-#include "system/System.h"
 
 namespace vpg {
 
@@ -29,15 +26,9 @@ void SpinUntil(Ready ready)
 WorkerPool::WorkerPool(unsigned threads)
 {
     workers_.reserve(threads);
-    // The creator's own core comes last, since the creator works on too.
-    const std::vector<int> cores = os::CoresFromNext();
     try {
         for (unsigned i = 0; i < threads; ++i)
-            workers_.emplace_back([this, core = cores.empty() ? -1 : cores[i % cores.size()]] {
-                if (core >= 0)
-                    os::KeepOnCore(core);
-                Work();
-            });
+            workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
         // No more threads to be had: the pool works with those it has.
     }

@@ -1,9 +1,9 @@
 // A fixed set of threads for the readers and the dump: started once for a
 // whole file, they run one batch of tasks at a time while the caller reads
-// or writes on. Each worker keeps to a core of its own, and a thread that
-// waits spins a little before it sleeps: the gaps between batches are
-// short, and the system often puts a new or woken thread beside the one
-// that made or woke it, while another core stays idle for milliseconds.
+// or writes on. A thread that waits spins a little before it sleeps: the
+// gaps between batches are short. The workers are not kept to cores: the
+// system moves them off a core that other work has taken, which on a
+// shared machine gains more than keeping them apart does.
 #pragma once
 
 #include <atomic>

@@ -1,14 +1,23 @@
 // Memory running out while a file is read, stored or dumped is result 6,
-// never the end of the process: kxcheck and a host of KxRun.dll, each in a
-// child process under a table of address-space limits (RLIMIT_AS).
+// never the end of the process. On Linux: kxcheck and a host of KxRun.dll,
+// each in a child process under a table of address-space limits
+// (RLIMIT_AS). On Windows, where a 32-bit process's 2 GiB are the limit:
+// a Start in this process with all of its address space taken but a table
+// of headrooms.
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -20,10 +29,10 @@
 namespace {
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-// The limits, in MiB: from too little to read the file at all to enough to
-// read and dump it; a step of 1 MiB meets each point at which the workers'
-// stacks leave a task no memory.
-constexpr int kLeastMiB = 16;
+// The limits, in MiB: from too little to read the file (but enough to start
+// kxcheck) to enough to read and dump it on many cores; a step of 1 MiB
+// meets each point at which the workers' stacks leave a task no memory.
+constexpr int kLeastMiB = 4;
 constexpr int kMostMiB = 112;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -52,6 +61,8 @@ std::string WriteLargeKxv(const vpg::test::ScratchDir& dir, bool stamped)
     vpg::test::WriteText(path, text);
     return path;
 }
+
+#if !defined(_WIN32)
 
 // The bytes of address space this process holds.
 std::uint64_t AddressSpaceBytes()
@@ -167,7 +178,7 @@ TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
     vpg::test::SetEnv("KXVPG_OUTPUT", "/dev/null");
     bool shortOfMemory = false;
     int status = 0;
-    for (int headroom = 0; headroom <= kMostMiB - kLeastMiB; ++headroom) {
+    for (int headroom = 0; headroom <= kMostMiB - 16; ++headroom) {
         SCOPED_TRACE("headroom " + std::to_string(headroom) + " MiB");
         status = StartInChild(file, headroom);
         ASSERT_TRUE(WIFEXITED(status)) << Ending(status);
@@ -179,6 +190,76 @@ TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
     EXPECT_TRUE(shortOfMemory) << "no limit of the table was too small for the file";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the largest limit was too small for the file";
 }
+
+#else
+
+// Takes all of this process's address space but a block of `headroom`
+// bytes, until it goes.
+class AddressSpaceTaken {
+public:
+    explicit AddressSpaceTaken(std::size_t headroom)
+    {
+        taken_.reserve(std::size_t{1} << 16);  // 4 GiB in the smallest pieces
+        void* kept =
+            headroom > 0 ? VirtualAlloc(nullptr, headroom, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
+        for (std::size_t size = std::size_t{1} << 30; size >= (std::size_t{64} << 10); size /= 2)
+            while (taken_.size() < taken_.capacity())
+                if (void* piece = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                    taken_.push_back(piece);
+                else
+                    break;
+        if (kept != nullptr)
+            VirtualFree(kept, 0, MEM_RELEASE);
+    }
+    ~AddressSpaceTaken()
+    {
+        for (void* piece : taken_)
+            VirtualFree(piece, 0, MEM_RELEASE);
+    }
+    AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+    AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> taken_;
+};
+
+class MemoryLimitTest : public testing::TestWithParam<bool> {};
+
+TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
+{
+    const vpg::test::ScratchDir dir;
+    const std::string file = WriteLargeKxv(dir, GetParam());
+    // The dump formatted in full, and written nowhere.
+    vpg::test::SetEnv("KXVPG_OUTPUT", "NUL");
+    HMODULE library = LoadLibraryA(KXRUN_PATH);
+    ASSERT_NE(library, nullptr);
+    const auto entry = [library](const char* name) {
+        return reinterpret_cast<void*>(GetProcAddress(library, name));
+    };
+    const auto initEx = reinterpret_cast<decltype(&ukxInitEx)>(entry("ukxInitEx"));
+    const auto start = reinterpret_cast<decltype(&ukxStart)>(entry("ukxStart"));
+    const auto stop = reinterpret_cast<decltype(&ukxStop)>(entry("ukxStop"));
+    ASSERT_TRUE(initEx != nullptr && start != nullptr && stop != nullptr);
+    ASSERT_NE(initEx(0, 0), 0);
+    const StartParams params{};
+    std::vector<std::int32_t> results;
+    results.reserve(kMostMiB);
+    for (int headroom = 0; headroom <= kMostMiB; headroom += 4) {
+        const AddressSpaceTaken taken(static_cast<std::size_t>(headroom) << 20);
+        results.push_back(start(file.c_str(), kKindKxv, &params));
+        stop();
+    }
+    vpg::test::UnsetEnv("KXVPG_OUTPUT");
+    FreeLibrary(library);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i] == 0 || results[i] == 6)
+            << "headroom " << 4 * i << " MiB: result " << results[i];
+    EXPECT_NE(std::find(results.begin(), results.end(), 6), results.end())
+        << "no limit of the table was too small for the file";
+    EXPECT_EQ(results.back(), 0) << "the largest limit was too small for the file";
+}
+
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Vectors, MemoryLimitTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {

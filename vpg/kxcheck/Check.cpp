@@ -156,6 +156,7 @@ struct CommandLine {
     std::vector<const char*> paths;
     bool help = false;
     bool version = false;
+    std::string error;  // what is wrong with it, for the line before the usage
 };
 
 // The kind that `arg` names if it is a kind's option.
@@ -168,11 +169,11 @@ std::optional<std::int32_t> KindOption(std::string_view arg)
 }
 
 // Options may come anywhere before "--"; after it every word is a file.
-std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv)
+CommandLine ParseCommandLine(int argc, const char* const* argv)
 {
     CommandLine line;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && line.error.empty(); ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnded || arg == "-" || !arg.starts_with("-"))
             line.paths.push_back(argv[i]);
@@ -180,12 +181,18 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv)
             optionsEnded = true;
         else if (const auto kind = KindOption(arg))
             line.kind = *kind;
+        else if (arg == "--kind" || arg == "--kind=")
+            line.error = "--kind takes its value after '=': " + KindOptions(" or ");
+        else if (arg.starts_with("--kind="))
+            line.error = "unknown kind \"" + std::string(arg.substr(7)) + "\" in " +
+                         std::string(arg) + ": expected " + KindOptions(" or ");
         else if (arg == "--help")
             line.help = true;
         else if (arg == "--version")
             line.version = true;
         else
-            return std::nullopt;
+            line.error = "unknown option \"" + std::string(arg) +
+                         "\" (a file whose name begins with - goes after --)";
     }
     return line;
 }
@@ -214,16 +221,18 @@ int CheckFiles(const CommandLine& line, const DeviceSettings& settings, std::ost
 int Run(int argc, const char* const* argv, const Lookup& lookup, std::ostream& out,
         std::ostream& err)
 {
-    const std::optional<CommandLine> line = ParseCommandLine(argc, argv);
-    if (!line || (line->paths.empty() && !line->help && !line->version)) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (!line.error.empty())
+        err << "kxcheck: " << line.error << "\n";
+    if (!line.error.empty() || (line.paths.empty() && !line.help && !line.version)) {
         err << Usage();
         return kExitError;
     }
-    if (line->help) {
+    if (line.help) {
         out << Usage();
         return kExitStarts;
     }
-    if (line->version) {
+    if (line.version) {
         out << "kxcheck (QIRO) " QIRO_VERSION "\n";
         return kExitStarts;
     }
@@ -232,7 +241,7 @@ int Run(int argc, const char* const* argv, const Lookup& lookup, std::ostream& o
         err << "kxcheck: " << read.error << "\n";
         return kExitError;
     }
-    return CheckFiles(*line, *read.settings, out, err);
+    return CheckFiles(line, *read.settings, out, err);
 }
 
 }  // namespace

@@ -95,6 +95,42 @@ TEST(DeviceTest, ReportsItsNumberAndName)
     EXPECT_EQ(device.InterfaceName(0, name, sizeof name), kNoDevice);
 }
 
+// A name cut to fit the caller's buffer keeps whole characters: "Pr\u00FCf"
+// with room for three bytes is "Pr", not "Pr" and half of the u-umlaut.
+TEST(DeviceTest, CutsTheNameOnACharacterBoundary)
+{
+    DeviceSettings settings;
+    settings.model =
+        "Pr\xC3\xBC"
+        "f \xE2\x9C\x93";
+    VirtualDevice device;
+    device.Init(settings);
+    const struct {
+        std::int32_t size;
+        const char* name;
+    } cases[] = {{3, "Pr"},
+                 {4, "Pr"},
+                 {5, "Pr\xC3\xBC"},
+                 {7,
+                  "Pr\xC3\xBC"
+                  "f "},
+                 {8,
+                  "Pr\xC3\xBC"
+                  "f "},
+                 {9,
+                  "Pr\xC3\xBC"
+                  "f "},
+                 {10,
+                  "Pr\xC3\xBC"
+                  "f \xE2\x9C\x93"}};
+    for (const auto& c : cases) {
+        char name[16];
+        std::memset(name, 'x', sizeof name);
+        EXPECT_EQ(device.InterfaceName(0, name, c.size), 0);
+        EXPECT_STREQ(name, c.name) << "room for " << c.size;
+    }
+}
+
 TEST(DeviceTest, KeepsTheLevels)
 {
     VirtualDevice device;

@@ -175,13 +175,27 @@ TEST_F(KxRunLibraryTest, NoDevicePresent)
     EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), 99);
 }
 
+// A forced 15 says on standard error that it was forced, where a real one
+// names the dump and why it failed.
 TEST_F(KxRunLibraryTest, ForcesAnyResult)
 {
-    vpg::test::SetEnv("KXVPG_FORCE_RESULT", "-7");
-    const KxRun kx;
-    ASSERT_NE(kx.ukxInitEx(0, 0), 0);
-    const StartParams params = PanelParams();
-    EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params), -7);
+    const struct {
+        const char* result;
+        const char* error;
+    } cases[] = {{"-7", ""},
+                 {"15",
+                  "KxRun: KXVPG_FORCE_RESULT: result 15 forced; no file read, no dump "
+                  "written\n"}};
+    for (const auto& c : cases) {
+        vpg::test::SetEnv("KXVPG_FORCE_RESULT", c.result);
+        const KxRun kx;
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+        const StartParams params = PanelParams();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kx.ukxStart(vpg::test::Fixture("start.kxv").c_str(), kKindKxv, &params),
+                  std::stoi(c.result));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
+    }
 }
 
 TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)

@@ -159,6 +159,26 @@ const BadSetting kBad[] = {
      "KXVPG_FORCE_RESULT: expected an integer from -2147483648 to 2147483647, found "
      "\"2147483648\""},
     {"KXVPG_MODEL", "", "KXVPG_MODEL: expected a name of 1 to 63 bytes, found 0 bytes"},
+    // What would break the dump's comment or the panel's line: control
+    // characters (C0, DEL, C1) and bytes that are no UTF-8.
+    {"KXVPG_MODEL", "Rig\n$end",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0x0A at byte 4"},
+    {"KXVPG_MODEL", "Rig\x1B[2J",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0x1B at byte 4"},
+    {"KXVPG_MODEL", "Rig\x7F",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0x7F at byte 4"},
+    {"KXVPG_MODEL", "Rig\xC2\x85",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0xC2 at byte 4"},
+    {"KXVPG_MODEL",
+     "Pr\xFC"
+     "fstand",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0xFC at byte 3"},
+    {"KXVPG_MODEL", "Rig \xC3",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0xC3 at byte 5"},
+    {"KXVPG_MODEL", "Rig \xC0\xAF",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0xC0 at byte 5"},
+    {"KXVPG_MODEL", "Rig \xED\xA0\x80",
+     "KXVPG_MODEL: expected UTF-8 text without control characters, found byte 0xED at byte 5"},
 };
 
 class BadSettingTest : public testing::TestWithParam<BadSetting> {};
@@ -171,6 +191,18 @@ TEST_P(BadSettingTest, IsNamedInOneLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSettingTest, testing::ValuesIn(kBad));
+
+TEST(SettingsTest, TakesAModelNameInAnyLanguage)
+{
+    for (const std::string name :
+         {"Pr\xC3\xBC"
+          "fstand 3",
+          "\xE8\xA9\xA6\xE9\xA8\x93\xE5\x8F\xB0", "Rig \xF0\x9F\x94\xA7"}) {
+        const SettingsOrError read = ReadFrom({{"KXVPG_MODEL", name}});
+        ASSERT_TRUE(read.settings) << read.error;
+        EXPECT_EQ(read.settings->model, name);
+    }
+}
 
 TEST(SettingsTest, RefusesAModelNameOfSixtyFourBytes)
 {

@@ -42,13 +42,32 @@ class Options(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout, run.stderr),
                          (STARTS, f"kxcheck (QIRO) {VERSION}\n", ""))
 
-    def test_usage_errors_print_the_usage_on_standard_error(self):
-        for args in ([], ["--bogus"], ["-x.kxv"], ["--kind=txt", fixture("start.kxv")], ["--kind=kxv"]):
+    # Arguments, and the line naming what is wrong before the usage (none
+    # when only the files are missing).
+    USAGE_ERRORS = [
+        ([], None),
+        (["--kind=kxv"], None),
+        (["--bogus"], 'unknown option "--bogus" (a file whose name begins with - goes after --)'),
+        (["-x.kxv"], 'unknown option "-x.kxv" (a file whose name begins with - goes after --)'),
+        (["--kind=txt", fixture("start.kxv")],
+         'unknown kind "txt" in --kind=txt: expected --kind=kxw or --kind=kxv'),
+        (["--kind=kxz"], 'unknown kind "kxz" in --kind=kxz: expected --kind=kxw or --kind=kxv'),
+        (["--kind", fixture("start.kxv")],
+         "--kind takes its value after '=': --kind=kxw or --kind=kxv"),
+        (["--kind="], "--kind takes its value after '=': --kind=kxw or --kind=kxv"),
+    ]
+
+    def test_usage_errors_name_the_fault_and_print_the_usage_on_standard_error(self):
+        for args, fault in self.USAGE_ERRORS:
             with self.subTest(args=args):
                 run = kxcheck(*args)
                 self.assertEqual(run.returncode, ERROR)
                 self.assertEqual(run.stdout, "")
-                self.assertTrue(run.stderr.startswith("usage: kxcheck "), run.stderr)
+                usage = run.stderr
+                if fault is not None:
+                    first, _, usage = run.stderr.partition("\n")
+                    self.assertEqual(first, "kxcheck: " + fault)
+                self.assertTrue(usage.startswith("usage: kxcheck "), run.stderr)
 
     def test_double_dash_ends_the_options(self):
         folder = tempfile.mkdtemp(prefix="kxcheck-")

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "formats/Loader.h"
+#include "pattern/Text.h"
 #include "system/System.h"
 #include "dump/VcdWriter.h"
 
@@ -37,7 +38,7 @@ std::int32_t VirtualDevice::InterfaceName(std::int32_t device, char* buffer,
         return kNoDevice;
     if (buffer == nullptr || size <= 0)
         return -1;
-    const std::size_t count = std::min<std::size_t>(settings_->model.size(), size - 1);
+    const std::size_t count = CutAtCharacter(settings_->model, static_cast<std::size_t>(size) - 1);
     std::memcpy(buffer, settings_->model.data(), count);
     buffer[count] = '\0';
     return 0;
@@ -62,6 +63,8 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
     if (settings_->forcedResult) {
         const std::int32_t forced = *settings_->forcedResult;
         running_ = forced == kStarted || forced == kCloseTiming;
+        if (forced == kDumpFailed)
+            dumpFailure_ = "KXVPG_FORCE_RESULT: result 15 forced; no file read, no dump written";
         return forced;
     }
     try {

@@ -23,12 +23,14 @@ public:
 
     // Bits 0-7 nonzero when present, bits 16-31 the device number.
     std::uint32_t Status() const;
-    // 0 after writing the model name; kNoDevice for a device not held.
+    // 0 after writing the model name, cut to fit on a character boundary;
+    // kNoDevice for a device not held.
     std::int32_t InterfaceName(std::int32_t device, char* buffer, std::int32_t size) const;
     // 0 after setting level 0 or 1; -1 for another level; kNoDevice when not held.
     std::int32_t AdjustLevel(std::int32_t level, std::int32_t millivolts);
     // The result code of docs/result-codes.md; kDumpFailed when the dump
-    // could not be written, DumpFailure() then saying where and why.
+    // could not be written (or that result is forced), DumpFailure() then
+    // saying where and why.
     std::int32_t Start(const char* path, std::int32_t kind, const StartParams* params);
     std::int32_t Stop();
     const std::string& DumpFailure() const { return dumpFailure_; }

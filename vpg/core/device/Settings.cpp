@@ -1,8 +1,10 @@
 #include "device/Settings.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
+#include "pattern/Text.h"
 #include "system/System.h"
 
 namespace vpg {
@@ -86,6 +88,16 @@ SettingsOrError ReadSettings(const Lookup& lookup)
         if (name.empty() || name.size() > kMaxModelBytes)
             return {std::nullopt, "KXVPG_MODEL: expected a name of 1 to 63 bytes, found " +
                                       std::to_string(name.size()) + " bytes"};
+        // The name goes into the dump's comment and the panel's window:
+        // a line break or an escape there would forge or garble them.
+        if (const std::size_t bad = FirstUnprintable(name); bad != std::string_view::npos) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(name[bad]));
+            return {std::nullopt,
+                    "KXVPG_MODEL: expected UTF-8 text without control "
+                    "characters, found byte " +
+                        std::string(byte) + " at byte " + std::to_string(bad + 1)};
+        }
         settings.model = name;
     }
     if (const char* output = lookup("KXVPG_OUTPUT")) {

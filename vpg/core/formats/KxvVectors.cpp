@@ -462,8 +462,8 @@ void BlockVectors::Parse(std::size_t part)
 bool BlockVectors::Finish()
 {
     if (running_) {
-        pool_->Wait();
         running_ = false;
+        pool_->Wait();
     }
     return std::find(ok_.begin(), ok_.end(), 0) == ok_.end();
 }

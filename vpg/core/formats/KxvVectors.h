@@ -89,15 +89,17 @@ struct alignas(64) PartVectors {
 // parts keep their memory from block to block.
 class BlockVectors {
 public:
+    // A parse still running when this goes (memory ran out on the caller's
+    // side) stops with the pool, whose workers end their parts first.
     BlockVectors(const VectorGrammar& grammar, unsigned threads)
         : grammar_(grammar), threads_(threads)
     {
     }
-    ~BlockVectors() { Finish(); }
     // Starts parsing `block`, which stays valid until Finish.
     void Start(std::string_view block);
     // Waits for the parse; false when some line is not a vector or too long
     // (the caller then reads the block line by line to say which and why).
+    // Throws std::bad_alloc when a part had no memory for its vectors.
     bool Finish();
     const std::vector<PartVectors>& Parts() const { return parts_; }
 

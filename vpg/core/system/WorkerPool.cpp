@@ -1,7 +1,10 @@
 #include "system/WorkerPool.h"
 
 #include <chrono>
+#include <new>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace vpg {
 
@@ -31,6 +34,8 @@ WorkerPool::WorkerPool(unsigned threads)
             workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
         // No more threads to be had: the pool works with those it has.
+    } catch (const std::bad_alloc&) {
+        // Nor memory for one more.
     }
 }
 
@@ -47,8 +52,12 @@ WorkerPool::~WorkerPool()
 void WorkerPool::Start(std::size_t count, const std::function<void(std::size_t)>& task)
 {
     if (workers_.empty()) {
-        for (std::size_t i = 0; i < count; ++i)
-            task(i);
+        try {
+            for (std::size_t i = 0; i < count; ++i)
+                task(i);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
         return;
     }
     {
@@ -69,9 +78,7 @@ void WorkerPool::Wait()
     while (next_ < count_) {
         const std::size_t index = next_++;
         ++running_;
-        lock.unlock();
-        (*task_)(index);
-        lock.lock();
+        Run(*task_, index, lock);
         --running_;
     }
     if (!Done()) {
@@ -80,6 +87,8 @@ void WorkerPool::Wait()
         lock.lock();
     }
     done_.wait(lock, [this] { return Done(); });
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void WorkerPool::Work()
@@ -97,11 +106,28 @@ void WorkerPool::Work()
         const std::size_t index = next_++;
         const auto* task = task_;
         ++running_;
-        lock.unlock();
-        (*task)(index);
-        lock.lock();
+        Run(*task, index, lock);
         if (--running_ == 0 && next_ == count_)
             done_.notify_one();
+    }
+}
+
+void WorkerPool::Run(const std::function<void(std::size_t)>& task, std::size_t index,
+                     std::unique_lock<std::mutex>& lock)
+{
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        task(index);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    // The first failure ends the batch: the tasks not yet handed out are
+    // not run, and Wait throws it.
+    if (failure && !failure_) {
+        failure_ = std::move(failure);
+        next_ = count_.load();
     }
 }
 

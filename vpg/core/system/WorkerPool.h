@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,15 +27,20 @@ public:
 
     unsigned Size() const { return static_cast<unsigned>(workers_.size()); }
     // Runs task(0) to task(count - 1) on the workers and returns at once;
-    // without workers, runs them here. `task` lives until Wait and throws
-    // nothing.
+    // without workers, runs them here. `task` lives until Wait. A task that
+    // throws (std::bad_alloc, when memory runs out) fails the batch: no task
+    // begins after it, and Wait throws what it threw.
     void Start(std::size_t count, const std::function<void(std::size_t)>& task);
     // Returns once every task of the last Start has run, running those no
-    // worker has begun yet on the caller's thread.
+    // worker has begun yet on the caller's thread; throws the failure of
+    // the first task that threw.
     void Wait();
 
 private:
     void Work();
+    // Runs one task with the mutex, which `lock` holds, let go meanwhile.
+    void Run(const std::function<void(std::size_t)>& task, std::size_t index,
+             std::unique_lock<std::mutex>& lock);
     bool Startable() const { return stopping_ || next_ < count_; }
     bool Done() const { return next_ == count_ && running_ == 0; }
 
@@ -48,6 +54,7 @@ private:
     std::atomic<std::size_t> count_ = 0;    // tasks in the batch
     std::atomic<std::size_t> running_ = 0;  // tasks handed out and not yet done
     std::atomic<bool> stopping_ = false;
+    std::exception_ptr failure_;         // of the batch, until Wait throws it
     std::vector<std::jthread> workers_;  // last, so that they stop before the rest goes
 };
 

@@ -3,10 +3,14 @@
 #include "KxRun.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "device/Device.h"
+#include "device/FailureLog.h"
+#include "system/System.h"
 
 namespace {
 
@@ -20,6 +24,38 @@ vpg::VirtualDevice& Device()
 // Start instead of freeing the pattern it loads or dumps.
 std::mutex g_oneCallAtATime;
 
+// Where the log of failures goes, as the last settings read said.
+std::vector<std::string> g_stateFolders;
+
+// The settings from this process's environment. A value that the code page
+// of paths cannot hold is refused by its name, so that no look-alike of a
+// name is ever written to.
+vpg::SettingsOrError ReadEnvironmentSettings()
+{
+    std::map<std::string, vpg::os::EnvironmentValue> read;
+    const vpg::Lookup lookup = [&read](const char* name) -> const char* {
+        const vpg::os::EnvironmentValue& value =
+            read.try_emplace(name, vpg::os::ReadEnvironment(name)).first->second;
+        return value.set && !value.unwritable ? value.text.c_str() : nullptr;
+    };
+    vpg::SettingsOrError settings = vpg::ReadSettings(lookup);
+    g_stateFolders = vpg::StateFolders(lookup);
+    for (const auto& [name, value] : read)
+        if (value.unwritable)
+            return {std::nullopt, name +
+                                      ": the value has characters that this system's code "
+                                      "page cannot hold; name a folder without them"};
+    return settings;
+}
+
+// A line for the operator: on standard error, and in the log of failures.
+void Report(const std::string& reason)
+{
+    const std::string line = "KxRun: " + reason;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    vpg::LogFailure(g_stateFolders, line);
+}
+
 }  // namespace
 
 extern "C" {
@@ -27,10 +63,9 @@ extern "C" {
 std::int32_t KXAPI ukxInitEx(std::int32_t, std::int32_t)
 {
     const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
-    const vpg::SettingsOrError read =
-        vpg::ReadSettings([](const char* name) { return std::getenv(name); });
+    const vpg::SettingsOrError read = ReadEnvironmentSettings();
     if (!read.settings) {
-        std::fprintf(stderr, "KxRun: %s\n", read.error.c_str());
+        Report(read.error);
         Device().Release();
         return 0;
     }
@@ -66,7 +101,7 @@ std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartPara
     const std::lock_guard<std::mutex> turn(g_oneCallAtATime);
     const std::int32_t result = Device().Start(path, kind, params);
     if (result == kDumpFailed)
-        std::fprintf(stderr, "KxRun: %s\n", Device().DumpFailure().c_str());
+        Report(Device().DumpFailure());
     return result;
 }
 

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,27 @@ public:
 
 private:
     std::filesystem::path before_ = std::filesystem::current_path();
+};
+
+// The user's state folder, for one scope.
+class StateFolder {
+public:
+    explicit StateFolder(const std::string& folder)
+    {
+        if (const char* saved = std::getenv(vpg::test::kStateVariable))
+            before_ = saved;
+        vpg::test::SetEnv(vpg::test::kStateVariable, folder);
+    }
+    ~StateFolder()
+    {
+        if (before_)
+            vpg::test::SetEnv(vpg::test::kStateVariable, *before_);
+        else
+            vpg::test::UnsetEnv(vpg::test::kStateVariable);
+    }
+
+private:
+    std::optional<std::string> before_;
 };
 
 StartParams PanelParams()
@@ -225,9 +248,6 @@ TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         const char* output;  // KXVPG_OUTPUT, or nullptr for unset
         bool dumped;
     };
-    const char* stateVariable = vpg::test::kStateVariable;
-    const char* saved = std::getenv(stateVariable);
-    const std::string before = saved != nullptr ? saved : "";
     // Windows' environment cannot hold an empty value.
     std::vector<Case> cases = {{nullptr, true}};
     if (!vpg::test::kOnWindows)
@@ -236,7 +256,7 @@ TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         SCOPED_TRACE(c.output == nullptr ? "unset" : "empty");
         vpg::test::ScratchDir dir;
         const WorkingFolder working(dir.Path());
-        vpg::test::SetEnv(stateVariable, dir.File("state"));
+        const StateFolder state(dir.File("state"));
         if (c.output != nullptr)
             vpg::test::SetEnv("KXVPG_OUTPUT", c.output);
         const KxRun kx;
@@ -249,10 +269,45 @@ TEST_F(KxRunLibraryTest, DumpsIntoTheStateFolderUnlessKxvpgOutputIsEmpty)
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}),
                   c.dumped ? 1 : 0);
     }
-    if (saved != nullptr)
-        vpg::test::SetEnv(stateVariable, before);
-    else
-        vpg::test::UnsetEnv(stateVariable);
+}
+
+// What the device writes to standard error about a failure also goes, after
+// the date and time, to the log in QIRO's state folder, which an operator
+// with no console can read.
+TEST_F(KxRunLibraryTest, LogsEachFailureInTheStateFolder)
+{
+    vpg::test::ScratchDir dir;
+    const StateFolder state(dir.File("state"));
+    vpg::test::SetEnv("KXVPG_OUTPUT", dir.Path().string());
+    const StartParams params = PanelParams();
+    {
+        const KxRun kx;
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kx.ukxStart(vpg::test::Example("counter.kxv").c_str(), kKindKxv, &params), 15);
+        testing::internal::GetCapturedStderr();
+    }
+    vpg::test::SetEnv("KXVPG_DEPTH", "lots");
+    {
+        const KxRun kx;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kx.ukxInitEx(0, 0), 0);
+        testing::internal::GetCapturedStderr();
+    }
+    const std::string log = vpg::test::ReadText(dir.File("state/qiro/KxRun.log"));
+    const std::string when = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC ";
+    std::string folder;  // the scratch folder's path as a pattern
+    for (const char c : dir.Path().string()) {
+        if (std::string_view("\\.^$|()[]{}*+?").find(c) != std::string_view::npos)
+            folder += '\\';
+        folder += c;
+    }
+    EXPECT_TRUE(
+        std::regex_match(log, std::regex(when + "KxRun: KXVPG_OUTPUT: cannot write the dump to \"" +
+                                         folder + "\": it is a directory\n" + when +
+                                         "KxRun: KXVPG_DEPTH: expected an integer from 1 to "
+                                         "4611686018427387904, found \"lots\"\n")))
+        << log;
 }
 
 // File Name and KXVPG_OUTPUT as an operator writes them: folders and names
@@ -289,6 +344,95 @@ TEST_F(KxRunLibraryTest, TakesPathsInTheSystemsOwnForm)
         std::filesystem::remove(dump);
     }
 }
+
+#if defined(_WIN32)
+// The text of the dump at `path` after its first line, the time of writing.
+std::string DumpBody(const std::string& path)
+{
+    const std::string text = vpg::test::ReadText(path);
+    return text.substr(text.find('\n') + 1);
+}
+
+// A viewer or an editor holding the last dump open: with the sharing the C
+// runtime's fopen gives (read and write), or with delete sharing too, the
+// next Start writes the new dump there; held with no sharing, the Start
+// fails with one line that says so, and the old dump stays as it was.
+TEST_F(KxRunLibraryTest, ADumpHeldOpenByAnotherProgram)
+{
+    struct Case {
+        const char* what;
+        DWORD sharing;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"read and write sharing", FILE_SHARE_READ | FILE_SHARE_WRITE, 0},
+        {"read, write and delete sharing", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         0},
+        {"no sharing", 0, 15},
+    };
+    const StartParams params = PanelParams();
+    const std::string first = vpg::test::Example("counter.kxv");
+    const std::string second = vpg::test::Fixture("start.kxv");
+    vpg::test::ScratchDir expected;
+    vpg::test::SetEnv("KXVPG_OUTPUT", expected.File("first.vcd"));
+    {
+        const KxRun kx;
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+        ASSERT_EQ(kx.ukxStart(first.c_str(), kKindKxv, &params), 0);
+        vpg::test::SetEnv("KXVPG_OUTPUT", expected.File("second.vcd"));
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+        ASSERT_EQ(kx.ukxStart(second.c_str(), kKindKxv, &params), 0);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vpg::test::ScratchDir dir;
+        const std::string vcd = dir.File("out.vcd");
+        vpg::test::SetEnv("KXVPG_OUTPUT", vcd);
+        const KxRun kx;
+        ASSERT_NE(kx.ukxInitEx(0, 0), 0);
+        ASSERT_EQ(kx.ukxStart(first.c_str(), kKindKxv, &params), 0);
+        const HANDLE viewer = CreateFileA(vcd.c_str(), GENERIC_READ, c.sharing, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kx.ukxStart(second.c_str(), kKindKxv, &params), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        CloseHandle(viewer);
+        if (c.result == 0) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(DumpBody(vcd), DumpBody(expected.File("second.vcd")));
+        } else {
+            EXPECT_EQ(said, "KxRun: KXVPG_OUTPUT: cannot write the dump to \"" + vcd +
+                                "\": another program holds it open\n");
+            EXPECT_EQ(DumpBody(vcd), DumpBody(expected.File("first.vcd")));
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    }
+}
+
+// Where the code page is not UTF-8 (a program without the manifest, as this
+// test is), a setting it cannot hold is refused: a look-alike name would be
+// another file.
+TEST_F(KxRunLibraryTest, ASettingTheCodePageCannotHoldFailsInit)
+{
+    ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8));
+    vpg::test::ScratchDir dir;
+    const std::string lookAlike = dir.File("Lodz.vcd");
+    vpg::test::WriteText(lookAlike, "another file\n");
+    const std::wstring named = dir.Path().wstring() + L"\\\u0141\u00f3d\u017a.vcd";
+    _wputenv((L"KXVPG_OUTPUT=" + named).c_str());
+    const KxRun kx;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kx.ukxInitEx(0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KxRun: KXVPG_OUTPUT: the value has characters that this system's code page "
+              "cannot hold; name a folder without them\n");
+    const StartParams params = PanelParams();
+    EXPECT_EQ(kx.ukxStart(vpg::test::Example("counter.kxv").c_str(), kKindKxv, &params), 99);
+    EXPECT_EQ(vpg::test::ReadText(lookAlike), "another file\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+#endif
 
 TEST_F(KxRunLibraryTest, ADumpThatCannotBeWrittenFailsTheStartWithOneLine)
 {

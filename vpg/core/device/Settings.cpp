@@ -54,16 +54,13 @@ const NumberSetting kNumberSettings[] = {
      [](DeviceSettings& s, std::int64_t v) { s.forcedResult = static_cast<std::int32_t>(v); }},
 };
 
-// The dump when KXVPG_OUTPUT is unset: output.vcd in QIRO's folder of the
-// user's state folder, $XDG_STATE_HOME/qiro (~/.local/state/qiro when that
-// is unset; %LOCALAPPDATA%\qiro on Windows), with the folders to make; none
-// when the environment does not say where the user's files are.
+// The dump when KXVPG_OUTPUT is unset: output.vcd in QIRO's state folder,
+// with the folders to make; none when there is no state folder.
 void SetDefaultDump(const Lookup& lookup, DeviceSettings& settings)
 {
-    settings.outputFolders = os::UserStateFolders(lookup);
+    settings.outputFolders = StateFolders(lookup);
     if (settings.outputFolders.empty())
         return;
-    settings.outputFolders.push_back(settings.outputFolders.back() + "/qiro");
     settings.outputPath = settings.outputFolders.back() + "/output.vcd";
 }
 
@@ -106,6 +103,14 @@ SettingsOrError ReadSettings(const Lookup& lookup)
         SetDefaultDump(lookup, settings);
     }
     return {settings, {}};
+}
+
+std::vector<std::string> StateFolders(const Lookup& lookup)
+{
+    std::vector<std::string> folders = os::UserStateFolders(lookup);
+    if (!folders.empty())
+        folders.push_back(folders.back() + "/qiro");
+    return folders;
 }
 
 }  // namespace vpg

@@ -42,4 +42,11 @@ struct SettingsOrError {
 
 SettingsOrError ReadSettings(const Lookup& lookup);
 
+// QIRO's folder in the user's state folder, $XDG_STATE_HOME/qiro
+// (~/.local/state/qiro when that is unset; %LOCALAPPDATA%\qiro on Windows),
+// where the default dump and the log of failures go, last, after the
+// folders above it that may be made (os::UserStateFolders); empty when the
+// environment does not say where the user's files are.
+std::vector<std::string> StateFolders(const Lookup& lookup);
+
 }  // namespace vpg

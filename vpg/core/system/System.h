@@ -96,7 +96,11 @@ private:
 };
 
 // Puts the file `from` in the place of `to`, replacing whatever was there
-// (a symlink itself, not what it names) in one step.
+// (a symlink itself, not what it names) in one step. On Windows a file that
+// another program holds open is replaced too where the system can (a rename
+// of POSIX semantics); where it cannot, and that program lets others write,
+// `from` is copied over it in place. Held with no such sharing, the reason
+// says that another program holds it.
 bool Rename(const std::string& from, const std::string& to, std::string& error);
 // Removes the temporary files that CreateBeside made in the folder of
 // `path` for processes that no longer run: what dumps that were killed left.
@@ -108,6 +112,21 @@ bool MakeFolder(const std::string& path, std::string& error);
 // owns and no one else may write to (on Windows: a folder, not a link);
 // otherwise `why` says what it is.
 bool IsOwnFolder(const std::string& path, std::string& why);
+// Appends `text` to the regular file `path`, made for its owner only (where
+// the system has modes) when missing; `size` receives the file's size after.
+bool AppendToFile(const std::string& path, const std::string& text, std::uint64_t& size,
+                  std::string& error);
+
+// The value of the environment variable `name` in the code page the
+// device's paths are in (on Windows the process's ANSI code page, UTF-8 with
+// the programs' manifest). `unwritable`: the value has a character that code
+// page cannot hold without a stand-in, so no value is given.
+struct EnvironmentValue {
+    bool set = false;
+    bool unwritable = false;
+    std::string text;
+};
+EnvironmentValue ReadEnvironment(const char* name);
 
 // The user's folder for a program's state files, from the environment
 // `lookup` reads, with the folders above it that a program may make when

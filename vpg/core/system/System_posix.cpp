@@ -240,6 +240,43 @@ void Remove(const std::string& path)
     unlink(path.c_str());
 }
 
+bool AppendToFile(const std::string& path, const std::string& text, std::uint64_t& size,
+                  std::string& error)
+{
+    std::intptr_t handle =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (handle == kNoHandle) {
+        error = Reason(errno);
+        return false;
+    }
+    const int descriptor = static_cast<int>(handle);
+    struct stat info {};
+    bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    if (!written)
+        error = "not a regular file";
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
+        if (count < 0 && errno != EINTR) {
+            error = Reason(errno);
+            written = false;
+        }
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    if (written && fstat(descriptor, &info) != 0) {
+        error = Reason(errno);
+        written = false;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    CloseIfOpen(handle);
+    return written;
+}
+
+EnvironmentValue ReadEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? EnvironmentValue{true, false, value} : EnvironmentValue{};
+}
+
 void RemoveAbandonedTemporaries(const std::string& path)
 {
     const std::string folder = FolderOf(path);

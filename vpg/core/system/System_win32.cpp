@@ -1,6 +1,7 @@
 // The Windows side of System.h, over the ANSI Win32 calls: a path is what
-// CreateFileA takes (a drive letter, either slash, spaces), a file's
-// identity is its volume's serial number and its file index.
+// CreateFileA takes (a drive letter, either slash, spaces) in the process's
+// ANSI code page, UTF-8 under the programs' manifest; a file's identity is
+// its volume's serial number and its file index.
 #include <windows.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "system/System.h"
 #include "system/TemporaryName.h"
@@ -100,6 +102,35 @@ HANDLE OpenExisting(const char* path, DWORD access)
 {
     return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// `path` in UTF-16, read in the ANSI code page as the ANSI calls read it.
+std::wstring Wide(const std::string& path)
+{
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    return wide;
+}
+
+// `wide` in the ANSI code page, unless a character of it has no place
+// there: then false, never a look-alike that names another file.
+bool Narrow(const std::wstring& wide, std::string& text)
+{
+    const UINT codePage = GetACP();
+    // UTF-8 holds every character; the used-default flag is not for it.
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* const standIn = codePage == CP_UTF8 ? nullptr : &usedDefault;
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, standIn);
+    if (length == 0 && size != 0)
+        return false;
+    text.assign(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), size, text.data(), length, nullptr, standIn);
+    return !usedDefault;
 }
 
 struct Described {
@@ -282,13 +313,157 @@ bool WriteFile::Close(std::string& error)
     return true;
 }
 
+namespace {
+
+// FileRenameInfoEx of FILE_INFO_BY_HANDLE_CLASS (Windows 10 1607 and later),
+// which the headers give only to programs that need that version.
+constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// The rename that replaces a file other programs hold open with delete
+// sharing, as POSIX does: the old file lives on for them, nameless. False
+// where the system or the file system lacks it.
+bool RenameReplacingOpenFile(const std::string& from, const std::string& to)
+{
+    const std::wstring target = Wide(to);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(target.c_str(), MAX_PATH, full.data(), nullptr);
+    if (length >= MAX_PATH) {
+        full.resize(length);
+        length = GetFullPathNameW(target.c_str(), length, full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size())
+        return false;
+    full.resize(length);
+    const HANDLE file = CreateFileW(Wide(from).c_str(), DELETE | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD nameBytes = static_cast<DWORD>(full.size() * sizeof(wchar_t));
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, full.data(), nameBytes);
+    const BOOL renamed =
+        SetFileInformationByHandle(file, kRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
+    CloseHandle(file);
+    return renamed != FALSE;
+}
+
+// Writes the bytes of `from` over the file `to` in place, for a program
+// that holds `to` open with write sharing, and removes `from`.
+bool CopyOver(const std::string& from, const std::string& to, std::string& error)
+{
+    const HANDLE target = CreateFileA(to.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (target == INVALID_HANDLE_VALUE) {
+        const DWORD cause = GetLastError();
+        error = cause == ERROR_SHARING_VIOLATION ? "another program holds it open" : Reason(cause);
+        return false;
+    }
+    std::intptr_t source =
+        reinterpret_cast<std::intptr_t>(OpenExisting(from.c_str(), GENERIC_READ));
+    bool copied = source != kNoHandle;
+    if (!copied)
+        error = Reason(GetLastError());
+    std::vector<char> chunk(1 << 16);
+    for (DWORD count = 0; copied;) {
+        if (!::ReadFile(AsHandle(source), chunk.data(), static_cast<DWORD>(chunk.size()), &count,
+                        nullptr)) {
+            error = Reason(GetLastError());
+            copied = false;
+        } else if (count == 0) {
+            break;
+        }
+        DWORD written = 0;
+        if (copied && !::WriteFile(target, chunk.data(), count, &written, nullptr)) {
+            error = Reason(GetLastError());
+            copied = false;
+        }
+    }
+    if (copied && !SetEndOfFile(target)) {
+        error = Reason(GetLastError());
+        copied = false;
+    }
+    CloseIfOpen(source);
+    if (!CloseHandle(target) && copied) {
+        error = Reason(GetLastError());
+        copied = false;
+    }
+    if (copied)
+        DeleteFileA(from.c_str());
+    return copied;
+}
+
+}  // namespace
+
 bool Rename(const std::string& from, const std::string& to, std::string& error)
 {
-    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (RenameReplacingOpenFile(from, to) ||
+        MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    // A file that another program holds open cannot be replaced by a rename
+    // of the old kind, whatever its sharing.
+    const DWORD cause = GetLastError();
+    if ((cause == ERROR_ACCESS_DENIED || cause == ERROR_SHARING_VIOLATION) &&
+        Inspect(to).kind == FileKind::Regular)
+        return CopyOver(from, to, error);
+    error = Reason(cause);
+    return false;
+}
+
+bool AppendToFile(const std::string& path, const std::string& text, std::uint64_t& size,
+                  std::string& error)
+{
+    std::intptr_t file = reinterpret_cast<std::intptr_t>(CreateFileA(
+        path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file == kNoHandle) {
         error = Reason(GetLastError());
         return false;
     }
-    return true;
+    bool written = GetFileType(AsHandle(file)) == FILE_TYPE_DISK;
+    if (!written)
+        error = "not a regular file";
+    DWORD count = 0;
+    if (written && !::WriteFile(AsHandle(file), text.data(), static_cast<DWORD>(text.size()),
+                                &count, nullptr)) {
+        error = Reason(GetLastError());
+        written = false;
+    }
+    LARGE_INTEGER length{};
+    if (written && !GetFileSizeEx(AsHandle(file), &length)) {
+        error = Reason(GetLastError());
+        written = false;
+    }
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    CloseIfOpen(file);
+    return written;
+}
+
+EnvironmentValue ReadEnvironment(const char* name)
+{
+    const std::wstring wideName = Wide(name);
+    std::wstring value(256, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(),
+                                                     static_cast<DWORD>(value.size()));
+        if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+            return {};
+        if (length < value.size()) {
+            value.resize(length);
+            break;
+        }
+        value.resize(length);
+    }
+    EnvironmentValue read{true, false, {}};
+    read.unwritable = !Narrow(value, read.text);
+    if (read.unwritable)
+        read.text.clear();
+    return read;
 }
 
 void Remove(const std::string& path)

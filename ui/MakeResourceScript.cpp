@@ -1,7 +1,7 @@
 // Writes the resource script of the Windows program file: the dialog
 // template IDD_QIRO_DIALOG from its table, the icon and the pictures the
-// artwork generator drew, and the version record.
-// Usage: MakeResourceScript <output.rc> <artwork folder> <name> <version> <description>
+// artwork generator drew, the version record and the application manifest.
+// Usage: MakeResourceScript <output.rc> <artwork folder> <manifest> <name> <version> <description>
 // Built for the build machine; the numbers are the table's own.
 
 #include <cstdio>
@@ -23,6 +23,10 @@ constexpr int kVersionCodePage = 1200;
 
 // The resource compiler gives every control these two styles unless told not to.
 constexpr DWORD kDefaultControlStyle = WS_CHILD | WS_VISIBLE;
+
+// The system reads a program's manifest from resource 1 of type 24.
+constexpr int kManifestId = 1;
+constexpr int kManifestType = 24;
 
 // A string in the script's syntax: quotes doubled, backslashes escaped.
 std::string Quoted(const char* text)
@@ -158,9 +162,9 @@ void WriteVersion(std::ostream& out, const std::string& name, const std::string&
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::cerr << "usage: MakeResourceScript <output.rc> <artwork folder> <name> <version> "
-                     "<description>\n";
+    if (argc != 7) {
+        std::cerr << "usage: MakeResourceScript <output.rc> <artwork folder> <manifest> <name> "
+                     "<version> <description>\n";
         return 2;
     }
     const std::string artwork = argv[2];
@@ -182,7 +186,8 @@ int main(int argc, char** argv)
         script << picture << " BITMAP "
                << Quoted((artwork + "/" + std::to_string(picture) + ".bmp").c_str()) << "\n";
     script << "\n";
-    WriteVersion(script, argv[3], argv[4], argv[5]);
+    WriteVersion(script, argv[4], argv[5], argv[6]);
+    script << "\n" << kManifestId << " " << kManifestType << " " << Quoted(argv[3]) << "\n";
 
     std::ofstream out(argv[1], std::ios::binary);
     out << script.str();

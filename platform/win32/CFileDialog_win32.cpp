@@ -6,6 +6,7 @@
 #include "CWinApp.h"
 #include "DialogWindow_win32.h"
 #include "SystemLibrary.h"
+#include "Text_win32.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ HWND OwnerOf(CWnd* parent)
 UINT_PTR CALLBACK CentreOverOwner(HWND child, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_NOTIFY &&
-        reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE) {
+        reinterpret_cast<const OFNOTIFYW*>(lParam)->hdr.code == CDN_INITDONE) {
         const HWND dialog = GetParent(child);
         if (const HWND owner = GetWindow(dialog, GW_OWNER)) {
             RECT area;
@@ -37,19 +38,20 @@ UINT_PTR CALLBACK CentreOverOwner(HWND child, UINT message, WPARAM, LPARAM lPara
 }  // namespace
 
 struct CFileDialog::Options {
-    std::string filter;  // fields ended by NUL, the list by one more
+    std::wstring filter;  // fields ended by NUL, the list by one more
     DWORD flags;
     CWnd* parent;
-    char fileName[kFileNameSize];
+    wchar_t fileName[kFileNameSize];
 };
 
 CFileDialog::CFileDialog(BOOL, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent)
-    : m_pOptions(std::make_unique<Options>(Options{filter ? filter : "", flags, parent, {}})),
+    : m_pOptions(
+          std::make_unique<Options>(Options{WideText(filter ? filter : ""), flags, parent, {}})),
       m_strPathName(fileName)
 {
-    std::replace(m_pOptions->filter.begin(), m_pOptions->filter.end(), '|', '\0');
+    std::replace(m_pOptions->filter.begin(), m_pOptions->filter.end(), L'|', L'\0');
     if (fileName != nullptr)
-        lstrcpynA(m_pOptions->fileName, fileName, kFileNameSize);
+        lstrcpynW(m_pOptions->fileName, WideText(fileName).c_str(), kFileNameSize);
 }
 
 CFileDialog::~CFileDialog() = default;
@@ -57,7 +59,7 @@ CFileDialog::~CFileDialog() = default;
 int CFileDialog::DoModal()
 {
     Options& options = *m_pOptions;
-    OPENFILENAMEA dialog{};
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = OwnerOf(options.parent);
     dialog.lpstrFilter = options.filter.empty() ? nullptr : options.filter.c_str();
@@ -67,11 +69,18 @@ int CFileDialog::DoModal()
     dialog.Flags = options.flags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
     dialog.lpfnHook = &CentreOverOwner;
     static const auto getOpenFileName =
-        SystemFunction<decltype(&GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+        SystemFunction<decltype(&GetOpenFileNameW)>("comdlg32.dll", "GetOpenFileNameW");
     const BOOL chosen = getOpenFileName != nullptr && getOpenFileName(&dialog);
     // Whatever closed the dialog, the result is the buffer's first string:
     // one file's path, the folder of several, or the name it opened with.
-    m_strPathName = CString(options.fileName);
+    // A name this system's code page cannot hold is refused, not passed on
+    // as a look-alike that names another file.
+    std::string path;
+    if (!NarrowText(options.fileName, path)) {
+        RefuseName(dialog.hwndOwner, options.fileName);
+        return IDCANCEL;
+    }
+    m_strPathName = CString(path.c_str());
     return chosen ? IDOK : IDCANCEL;
 }
 

@@ -1,8 +1,10 @@
 #include "CWnd.h"
 
+#include <string>
 #include <vector>
 
 #include "CWinApp.h"
+#include "Text_win32.h"
 
 int CWnd::GetDlgItemText(int id, CString& text) const
 {
@@ -11,10 +13,21 @@ int CWnd::GetDlgItemText(int id, CString& text) const
         text = CString();
         return 0;
     }
-    // The whole text, however long; it ends at its first NUL.
-    std::vector<char> buffer(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1);
-    ::GetDlgItemTextA(m_hWnd, id, buffer.data(), static_cast<int>(buffer.size()));
-    text = CString(buffer.data());
+    // The whole text, however long; it ends at its first NUL. A character
+    // this system's code page cannot hold becomes '?', which no Windows
+    // file name holds, never a look-alike that names another file.
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1);
+    ::GetDlgItemTextW(m_hWnd, id, buffer.data(), static_cast<int>(buffer.size()));
+    std::string narrow;
+    if (!NarrowText(buffer.data(), narrow)) {
+        for (wchar_t& c : buffer) {
+            std::string one;
+            if (c != L'\0' && !NarrowText(std::wstring(1, c), one))
+                c = L'?';
+        }
+        NarrowText(buffer.data(), narrow);
+    }
+    text = CString(narrow.c_str());
     return text.GetLength();
 }
 

@@ -74,15 +74,22 @@ INPUT KeyInput(WORD key, bool up)
 
 std::string TextOf(HWND window)
 {
+    // Asked in UTF-16 and given in this driver's code page, so that a text
+    // in any language comes whole.
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs,
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs,
                              &length))
         throw Failure("the window does not answer WM_GETTEXTLENGTH");
-    std::string text(length + 1, '\0');
+    std::wstring wide(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+    SendMessageTimeoutW(window, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(wide.data()),
                         SMTO_ABORTIFHUNG, kDeadlineMs, &copied);
-    text.resize(copied);
+    const int size = static_cast<int>(copied);
+    std::string text(static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), size,
+                                                                  nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), static_cast<int>(text.size()),
+                        nullptr, nullptr);
     return text;
 }
 
@@ -307,8 +314,13 @@ void QiroRun::ClickAt(POINT point)
 
 void QiroRun::Type(const std::string& text)
 {
+    // The characters of `text` in this driver's code page, typed as UTF-16.
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
     std::vector<INPUT> inputs;
-    for (unsigned char c : text) {
+    for (const wchar_t c : wide) {
         INPUT input = {};
         input.type = INPUT_KEYBOARD;
         input.ki.wScan = c;

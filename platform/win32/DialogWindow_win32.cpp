@@ -22,6 +22,15 @@ bool ModifierHeld()
     return (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) < 0;
 }
 
+// The DPI the pictures are drawn for; the dialog manager lays the dialog
+// out at the system's.
+constexpr int kPictureDpi = 96;
+
+bool IsPicture(HWND child)
+{
+    return (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP;
+}
+
 // A copy of `bitmap` with its ground, the colour of its top-left pixel,
 // in the dialog's face colour; nullptr when it cannot be read.
 HBITMAP OnFaceColour(HBITMAP bitmap)
@@ -64,16 +73,73 @@ void PutPicturesOnTheFace(HWND window)
 {
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+        if (!IsPicture(child))
             continue;
         const auto bitmap =
             reinterpret_cast<HBITMAP>(SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0));
-        // The copy lives as long as the window's program; the control drops
-        // the one it loaded from the resource.
+        // The copy lives as long as the window (FreePictures); the one the
+        // control loaded from the resource goes now.
         if (const HBITMAP copy = bitmap ? OnFaceColour(bitmap) : nullptr)
             DeleteObject(reinterpret_cast<HBITMAP>(
                 SendMessageA(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(copy))));
     }
+}
+
+// A copy of `bitmap` scaled by `dpi` / kPictureDpi, each pixel repeated (the
+// nearest one), so that a picture grows with the layout and stays sharp.
+HBITMAP Scaled(HBITMAP bitmap, int dpi)
+{
+    BITMAP size{};
+    if (GetObjectA(bitmap, sizeof size, &size) == 0)
+        return nullptr;
+    const int width = MulDiv(size.bmWidth, dpi, kPictureDpi);
+    const int height = MulDiv(size.bmHeight, dpi, kPictureDpi);
+    const HDC screen = GetDC(nullptr);
+    const HDC from = CreateCompatibleDC(screen);
+    const HDC to = CreateCompatibleDC(screen);
+    const HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ fromBefore = SelectObject(from, bitmap);
+    const HGDIOBJ toBefore = SelectObject(to, scaled);
+    SetStretchBltMode(to, COLORONCOLOR);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(from, fromBefore);
+    SelectObject(to, toBefore);
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    return scaled;
+}
+
+// The pictures of the dialog, drawn for kPictureDpi, at the system's DPI.
+void ScalePictures(HWND window)
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi == kPictureDpi)
+        return;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto bitmap =
+            reinterpret_cast<HBITMAP>(SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        if (!IsPicture(child) || bitmap == nullptr)
+            continue;
+        if (const HBITMAP scaled = Scaled(bitmap, dpi)) {
+            SendMessageA(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled));
+            DeleteObject(bitmap);
+        }
+    }
+}
+
+// A static control frees no bitmap it was given: the dialog's are freed
+// with it.
+void FreePictures(HWND window)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (IsPicture(child))
+            DeleteObject(
+                reinterpret_cast<HBITMAP>(SendMessageA(child, STM_SETIMAGE, IMAGE_BITMAP, 0)));
 }
 
 }  // namespace
@@ -117,6 +183,7 @@ void DialogWindow::Initialise(HWND window, CDialog& owner)
             owner.AddChild(id, child);
     }
     PutPicturesOnTheFace(window);
+    ScalePictures(window);
 
     // A dialog opens in the middle of the work area of its monitor, not
     // where its template placed it.
@@ -133,6 +200,9 @@ LRESULT CALLBACK DialogWindow::WindowProc(HWND window, UINT message, WPARAM wPar
         if (PressedHere(window, *reinterpret_cast<const HELPINFO*>(lParam)) && !ModifierHeld())
             owner.WindowProc(WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), 0);
         return TRUE;
+    case WM_DESTROY:
+        FreePictures(window);
+        return owner.WindowProc(message, wParam, lParam);
     case WM_NCDESTROY: {
         const WNDPROC dialogManagerProc = DialogManagerProc(window);
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogManagerProc));

@@ -34,8 +34,7 @@ bool NarrowText(const std::wstring& wide, std::string& text)
 
 void RefuseName(HWND owner, const std::wstring& wide)
 {
-    const std::wstring text = L"\"" + wide +
-                              L"\" has characters that this Windows' code page (" +
+    const std::wstring text = L"\"" + wide + L"\" has characters that this Windows' code page (" +
                               std::to_wstring(GetACP()) +
                               L") cannot hold, so it cannot be used. Rename it, or use "
                               L"Windows 10 version 1903 or later.";

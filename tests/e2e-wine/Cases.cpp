@@ -20,6 +20,7 @@
 #include "ControlIds.h"
 #include "PanelStates.h"
 #include "QiroRun.h"
+#include "Resource.h"
 #include "StartMessages.h"
 
 namespace {
@@ -868,6 +869,86 @@ void BrowseShowsTheEndOfALongPath(const Build& build)
               ", its last character at x " + std::to_string(lastX));
 }
 
+// The program file as data, for its resources.
+struct ProgramResources {
+    explicit ProgramResources(const Build& build)
+        : module(LoadLibraryExA(build.program.c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+    {
+        Check(module != nullptr, "cannot read the resources of " + build.program);
+    }
+    ~ProgramResources() { FreeLibrary(module); }
+    ProgramResources(const ProgramResources&) = delete;
+    ProgramResources& operator=(const ProgramResources&) = delete;
+    HMODULE module;
+};
+
+// The program file's manifest asks for what an operator's Windows must give
+// it: UTF-8 as its code page, the invoker's rights, Windows 7 to 11 (10 and
+// 11 share an identifier), DPI awareness and Common Controls 6.
+void CarriesItsManifest(const Build& build)
+{
+    const ProgramResources program(build);
+    const HRSRC found = FindResourceA(program.module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    Check(found != nullptr, "QIRO.exe has no application manifest");
+    const std::string manifest(
+        static_cast<const char*>(LockResource(LoadResource(program.module, found))),
+        SizeofResource(program.module, found));
+    for (const char* wanted : {
+             "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">"
+             "UTF-8</activeCodePage>",
+             "<requestedExecutionLevel level=\"asInvoker\"",
+             "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
+             "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
+             "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true"
+             "</dpiAware>",
+             "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+         })
+        Check(manifest.find(wanted) != std::string::npos,
+              std::string("the manifest lacks ") + wanted);
+}
+
+// At 200% the dialog manager lays the window out twice as large, and the
+// pictures grow with it, each pixel doubled: a lamp is twice its bitmap.
+void PicturesGrowWithTheDpi(const Build& build)
+{
+    // The session's prefix is its own, thrown away after the case.
+    const DWORD dpi = 192;
+    HKEY desktop = nullptr;
+    Check(RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_SET_VALUE, &desktop) ==
+                  ERROR_SUCCESS &&
+              RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) == ERROR_SUCCESS,
+          "cannot set the DPI");
+    RegCloseKey(desktop);
+
+    const ProgramResources program(build);
+    QiroRun run(build, {});
+    Open(run);
+    const struct {
+        int control;
+        unsigned bitmap;
+    } lamps[] = {{IDC_LAMP_IDLE, IDB_LAMP_GREY},
+                 {IDC_LAMP_READY, IDB_LAMP_GREEN},
+                 {IDC_LAMP_RUN, IDB_LAMP_RED}};
+    for (const auto& lamp : lamps) {
+        const auto bitmap = static_cast<HBITMAP>(
+            LoadImageA(program.module, MAKEINTRESOURCEA(lamp.bitmap), IMAGE_BITMAP, 0, 0, 0));
+        BITMAP drawn{};
+        Check(bitmap != nullptr && GetObjectA(bitmap, sizeof drawn, &drawn) != 0,
+              "cannot load bitmap " + std::to_string(lamp.bitmap));
+        DeleteObject(bitmap);
+        RECT shown{};
+        GetClientRect(run.Control(lamp.control), &shown);
+        Check(shown.right == 2 * drawn.bmWidth && shown.bottom == 2 * drawn.bmHeight,
+              "lamp " + std::to_string(lamp.control) + " shows " + std::to_string(shown.right) +
+                  "x" + std::to_string(shown.bottom) + " pixels of a bitmap of " +
+                  std::to_string(drawn.bmWidth) + "x" + std::to_string(drawn.bmHeight));
+    }
+}
+
 struct Case {
     const char* name;
     void (*run)(const Build&);
@@ -892,6 +973,8 @@ const Case kCases[] = {
     {"commands_of_disabled_controls_are_ignored", CommandsOfDisabledControlsAreIgnored},
     {"pictures_stand_on_the_face", PicturesStandOnTheFace},
     {"browse_shows_the_end_of_a_long_path", BrowseShowsTheEndOfALongPath},
+    {"carries_its_manifest", CarriesItsManifest},
+    {"pictures_grow_with_the_dpi", PicturesGrowWithTheDpi},
 };
 
 }  // namespace

@@ -45,7 +45,8 @@ HWND FindDialog()
 std::wstring WideTextOf(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
             HWND box = nullptr;
             QiroRun::WaitUntil([&] { return !IsWindow(dialog) && (box = FindDialog()); },
                                "the box after the file dialog");
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT))
                 if (GetDlgCtrlID(child) == 0xFFFF)
                     refusal = WideTextOf(child);
             PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);

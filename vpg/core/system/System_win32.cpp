@@ -352,15 +352,24 @@ bool RenameReplacingOpenFile(const std::string& from, const std::string& to)
 }
 
 // Writes the bytes of `from` over the file `to` in place, for a program
-// that holds `to` open with write sharing, and removes `from`.
-bool CopyOver(const std::string& from, const std::string& to, std::string& error)
+// that holds `to` open with write sharing, and removes `from`. A link at
+// `to` is not written through: the rename's failure, `renameFailure`, stands.
+bool CopyOver(const std::string& from, const std::string& to, DWORD renameFailure,
+              std::string& error)
 {
-    const HANDLE target = CreateFileA(to.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE target = CreateFileA(
+        to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (target == INVALID_HANDLE_VALUE) {
         const DWORD cause = GetLastError();
         error = cause == ERROR_SHARING_VIOLATION ? "another program holds it open" : Reason(cause);
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(target, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(target);
+        error = Reason(renameFailure);
         return false;
     }
     std::intptr_t source =
@@ -409,7 +418,7 @@ bool Rename(const std::string& from, const std::string& to, std::string& error)
     const DWORD cause = GetLastError();
     if ((cause == ERROR_ACCESS_DENIED || cause == ERROR_SHARING_VIOLATION) &&
         Inspect(to).kind == FileKind::Regular)
-        return CopyOver(from, to, error);
+        return CopyOver(from, to, cause, error);
     error = Reason(cause);
     return false;
 }

@@ -77,7 +77,8 @@ int CFileDialog::DoModal()
     // as a look-alike that names another file.
     std::string path;
     if (!NarrowText(options.fileName, path)) {
-        RefuseName(dialog.hwndOwner, options.fileName);
+        if (chosen)
+            RefuseName(dialog.hwndOwner, options.fileName);
         return IDCANCEL;
     }
     m_strPathName = CString(path.c_str());

@@ -16,7 +16,9 @@ constexpr std::int32_t kLevelMillivolts = 5000;
 void CQiroDlg::OnStart()
 {
     CString path;
-    GetDlgItemText(IDC_FILE_NAME, path);
+    // A name the system cannot pass on to the runtime is refused, with a box.
+    if (!GetDlgItemPath(IDC_FILE_NAME, path))
+        return;
     const std::optional<std::int32_t> kind = FileKindOf(static_cast<LPCTSTR>(path));
     if (!kind) {
         MessageBox("Unknown file type!", nullptr, MB_OK);

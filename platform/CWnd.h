@@ -17,6 +17,11 @@ public:
 
     // The control's whole text, of any length; returns its length.
     int GetDlgItemText(int id, CString& text) const;
+    // The text of a field that names a file, as GetDlgItemText gives it;
+    // FALSE, after a box that tells the operator, when the system cannot pass
+    // that name on in the program's strings (on Windows: a character its
+    // code page cannot hold, which only a look-alike could stand for).
+    BOOL GetDlgItemPath(int id, CString& path) const;
     void SetDlgItemText(int id, LPCTSTR text);
     // The child control `id`, or nullptr when the window has none.
     CWnd* GetDlgItem(int id) const;

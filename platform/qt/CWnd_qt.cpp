@@ -57,6 +57,13 @@ int CWnd::GetDlgItemText(int id, CString& text) const
     return text.GetLength();
 }
 
+BOOL CWnd::GetDlgItemPath(int id, CString& path) const
+{
+    // Qt's local 8-bit strings are UTF-8 here, which holds every name.
+    GetDlgItemText(id, path);
+    return TRUE;
+}
+
 void CWnd::SetDlgItemText(int id, LPCTSTR text)
 {
     if (CWnd* item = GetDlgItem(id))

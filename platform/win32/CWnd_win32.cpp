@@ -6,29 +6,48 @@
 #include "CWinApp.h"
 #include "Text_win32.h"
 
+namespace {
+
+// The whole text of `item`, however long; it ends at its first NUL.
+std::wstring WideTextOf(HWND item)
+{
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1);
+    GetWindowTextW(item, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+}  // namespace
+
 int CWnd::GetDlgItemText(int id, CString& text) const
 {
     const HWND item = ::GetDlgItem(m_hWnd, id);
-    if (item == nullptr) {
-        text = CString();
-        return 0;
-    }
-    // The whole text, however long; it ends at its first NUL. A character
-    // this system's code page cannot hold becomes '?', which no Windows
-    // file name holds, never a look-alike that names another file.
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1);
-    ::GetDlgItemTextW(m_hWnd, id, buffer.data(), static_cast<int>(buffer.size()));
+    std::wstring wide = item != nullptr ? WideTextOf(item) : std::wstring();
+    // A character this system's code page cannot hold becomes '?', which
+    // no Windows file name holds, never a look-alike that names another file.
     std::string narrow;
-    if (!NarrowText(buffer.data(), narrow)) {
-        for (wchar_t& c : buffer) {
+    if (!NarrowText(wide, narrow)) {
+        for (wchar_t& c : wide) {
             std::string one;
-            if (c != L'\0' && !NarrowText(std::wstring(1, c), one))
+            if (!NarrowText(std::wstring(1, c), one))
                 c = L'?';
         }
-        NarrowText(buffer.data(), narrow);
+        NarrowText(wide, narrow);
     }
     text = CString(narrow.c_str());
     return text.GetLength();
+}
+
+BOOL CWnd::GetDlgItemPath(int id, CString& path) const
+{
+    const HWND item = ::GetDlgItem(m_hWnd, id);
+    const std::wstring wide = item != nullptr ? WideTextOf(item) : std::wstring();
+    std::string narrow;
+    if (!NarrowText(wide, narrow)) {
+        RefuseName(m_hWnd, wide);
+        return FALSE;
+    }
+    path = CString(narrow.c_str());
+    return TRUE;
 }
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text)

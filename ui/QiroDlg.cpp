@@ -1,5 +1,6 @@
 #include "QiroDlg.h"
 
+#include "ControlIds.h"
 #include "Resource.h"
 #include "RuntimeBinding.h"
 
@@ -26,6 +27,8 @@ BOOL CQiroDlg::OnInitDialog()
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    if (!m_strFileName.IsEmpty())
+        SetDlgItemText(IDC_FILE_NAME, m_strFileName);
 
     BindRuntime(*this);
     return TRUE;

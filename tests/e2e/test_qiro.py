@@ -161,22 +161,29 @@ class QiroProgram(unittest.TestCase):
             self.assertEqual(panel(window), UNAVAILABLE)
             self.assertEqual(self.end_with_esc(qiro), 0)
 
-    def test_command_line_changes_nothing(self):
-        # Qt's own options, each of which would show if Qt took it: another
-        # platform or display (no window here), a style (a warning), a title
-        # and a place for the first window, mirrored layout.
-        args = ["-platform", "offscreen", "-display", ":999", "-style", "foo", "-qwindowtitle", "Other",
-                "-qwindowgeometry", "100x100+0+0", "-reverse", "some", "file.kxw"]
+    def test_command_line_file_goes_into_file_name_and_changes_nothing_else(self):
+        # Qt's own options after the file, each of which would show if Qt
+        # took it: another platform or display (no window here), a style (a
+        # warning), a title and a place for the first window, mirrored
+        # layout. A relative name is read from the working folder.
+        qt_options = ["-platform", "offscreen", "-display", ":999", "-style", "foo", "-qwindowtitle", "Other",
+                      "-qwindowgeometry", "100x100+0+0", "-reverse"]
+        cases = [([], ""), (["run 1.kxw"], "{work}/run 1.kxw"), (["run 1.kxw", *qt_options], "{work}/run 1.kxw"),
+                 (["-x", "--", "-y.kxv"], "{work}/-y.kxv"), (["/tmp/other.kxv", "second.kxw"], "/tmp/other.kxv")]
         seen = []
-        for arguments in ([], args):
-            with QiroSession(PROGRAM, runtime=runtime("complete"), args=arguments) as qiro:
+        for arguments, file_name in cases:
+            with self.subTest(arguments=arguments), \
+                    QiroSession(PROGRAM, runtime=runtime("complete"), args=arguments) as qiro:
                 window = qiro.wait_for_window("dialog", "QIRO")
                 self.assertEqual(qiro.windows("alert"), [])
-                seen.append(window.describe())
+                field = window.find("text", "File Name")
+                self.assertEqual(field.text, file_name.format(work=qiro.work_folder))
+                self.assertEqual(panel(window), NO_DEVICE)
+                seen.append(window.describe().replace(repr(field.text), "''"))
                 self.assertEqual(self.end_with_esc(qiro), 0)
                 self.assertEqual(qiro.log_lines(), [])
                 self.assertNotIn("foo", qiro.stderr())
-        self.assertEqual(seen[1], seen[0])
+        self.assertEqual(seen, [seen[0]] * len(cases))
 
     def test_without_a_display_says_so_in_one_line_and_exits_1(self):
         # As from a console or an ssh session without X forwarding: no

@@ -125,7 +125,9 @@ class InstalledLayout(unittest.TestCase):
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
         entry.read(self.desktop_file, encoding="utf-8")
-        self.assertEqual(entry["Desktop Entry"]["Exec"], "QIRO")
+        # A file manager's "Open With" hands over the one file chosen.
+        self.assertEqual(entry["Desktop Entry"]["Exec"], "QIRO %f")
+        self.assertEqual(entry["Desktop Entry"]["MimeType"], "text/x-kxv;application/x-kxw;")
         self.assertEqual(entry["Desktop Entry"]["Icon"], self.app_id)
 
     def test_theme_icons_have_their_folders_sizes_and_a_transparent_ground(self):
@@ -379,6 +381,25 @@ class FileTypes(unittest.TestCase):
             for path in (os.path.join(examples, name), unnamed):
                 with self.subTest(path=os.path.basename(path)):
                     self.assertEqual(self.content_type(path), kind)
+
+    def test_the_desktop_database_offers_qiro_for_each_type(self):
+        applications = os.path.join(self.folder, "share", "applications")
+        subprocess.run(["update-desktop-database", applications], check=True)
+        [entry] = [name for name in os.listdir(applications) if name.endswith(".desktop")]
+        # This prefix's and the system's, not the user's; its command on the
+        # PATH, as an entry whose program is not there is left out.
+        env = dict(os.environ, XDG_DATA_DIRS=os.path.join(self.folder, "share") + ":/usr/share",
+                   XDG_DATA_HOME=os.path.join(self.folder, "no-user-data"),
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "no-user-config"),
+                   PATH=os.path.join(self.folder, "bin") + ":" + os.environ["PATH"])
+        for kind in ("text/x-kxv", "application/x-kxw"):
+            with self.subTest(kind=kind):
+                answer = subprocess.run(["gio", "mime", kind], capture_output=True, text=True, env=env,
+                                        check=True).stdout
+                # Recommended: the applications for this very type, not for
+                # a type it is a kind of (text/plain).
+                recommended = answer.partition("Recommended applications:")[2]
+                self.assertEqual(recommended.split(), [entry], answer)
 
     def test_each_type_has_its_name_and_the_text_one_is_text(self):
         for kind, comment, parent in (("application/x-kxw", "KXW waveform file", None),

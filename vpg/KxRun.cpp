@@ -67,6 +67,8 @@ std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartPara
     const std::int32_t result = Device().Start(path, kind, params);
     if (result == kDumpFailed)
         std::fprintf(stderr, "KxRun: %s\n", Device().DumpFailure().c_str());
+    if (!Device().SaveFileFailure().empty())
+        std::fprintf(stderr, "KxRun: %s\n", Device().SaveFileFailure().c_str());
     return result;
 }
 

@@ -214,7 +214,9 @@ TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"out.vcd"});
+    std::sort(names.begin(), names.end());
+    // The dump and its GTKWave save file.
+    EXPECT_EQ(names, (std::vector<std::string>{"out.gtkw", "out.vcd"}));
     EXPECT_NE(vpg::test::ReadText(vcd).find("$timescale 10 ns $end"), std::string::npos);
 }
 

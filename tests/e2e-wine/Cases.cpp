@@ -172,6 +172,49 @@ void OpensInNoDevice(const Build& build)
     CheckLog(run, {});
 }
 
+// A file named on the command line, as Explorer's "Open with" hands it
+// over: in File Name as a full path, the panel as always, and Start takes
+// it from there.
+void CommandLineFileGoesIntoFileName(const Build& build)
+{
+    struct Row {
+        const char* arguments;
+        const char* file;  // File Name, after the run's folder and "\\"; nullptr: empty
+    };
+    const Row rows[] = {
+        {"", nullptr},
+        {"\"run 1.kxw\"", "run 1.kxw"},
+        {"sub\\..\\pattern.kxv", "pattern.kxv"},
+        {"-x -- -y.kxw second.kxv", "-y.kxw"},
+    };
+    for (const Row& row : rows) {
+        RunSetup setup;
+        setup.arguments = row.arguments;
+        QiroRun run(build, setup);
+        Open(run);
+        CheckPanel(run, kNoDevice);
+        const std::string expected = row.file ? run.folder() + "\\" + row.file : "";
+        Check(run.Text(IDC_FILE_NAME) == expected, std::string("with ") + row.arguments +
+                                                       " File Name holds \"" +
+                                                       run.Text(IDC_FILE_NAME) + "\"");
+        CheckLog(run, {});
+        if (row.file != nullptr && std::strcmp(row.file, "run 1.kxw") == 0) {
+            GetHardware(run);
+            run.Click(IDC_START);
+            CheckLog(run, Concat(kGetHardware, StartCalls(0, expected)));
+        }
+        EndByEsc(run);
+    }
+    // A full path stays as it is.
+    RunSetup setup;
+    setup.arguments = "\"C:\\Waves\\Run 2.KXV\"";
+    QiroRun run(build, setup);
+    Open(run);
+    Check(run.Text(IDC_FILE_NAME) == "C:\\Waves\\Run 2.KXV",
+          "a full path gives \"" + run.Text(IDC_FILE_NAME) + "\"");
+    EndByEsc(run);
+}
+
 struct LoadFailure {
     const char* what;
     RunSetup setup;
@@ -877,6 +920,7 @@ struct Case {
 // on one line, {"name", Function},.
 const Case kCases[] = {
     {"opens_in_no_device", OpensInNoDevice},
+    {"command_line_file_goes_into_file_name", CommandLineFileGoesIntoFileName},
     {"load_failure_box", LoadFailureBox},
     {"renamed_copy_titles_its_boxes", RenamedCopyTitlesItsBoxes},
     {"get_hardware_status_words", GetHardwareStatusWords},

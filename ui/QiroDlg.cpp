@@ -12,6 +12,7 @@ const MessageMapEntry CQiroDlg::messageEntries[] = {
     OnClicked(IDC_STOP, &CQiroDlg::OnStop),
     OnClicked(IDC_SHUTDOWN, &CQiroDlg::OnShutdown),
     OnClicked(IDC_BROWSE, &CQiroDlg::OnBrowse),
+    OnMessage(WM_DROPFILES, &CQiroDlg::OnDropFiles),
 };
 
 const MessageMap CQiroDlg::messageMap =
@@ -29,6 +30,7 @@ BOOL CQiroDlg::OnInitDialog()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     if (!m_strFileName.IsEmpty())
         SetDlgItemText(IDC_FILE_NAME, m_strFileName);
+    DragAcceptFiles();
 
     BindRuntime(*this);
     return TRUE;

@@ -25,6 +25,7 @@ protected:
     void OnStop();
     void OnShutdown();
     void OnBrowse();
+    void OnDropFiles(HDROP drop);
 
     HICON m_hIcon;
 

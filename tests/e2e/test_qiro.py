@@ -16,6 +16,7 @@ from qiro_session import QiroSession
 
 PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
 RUNTIMES = os.environ.get("QIRO_E2E_RUNTIMES", "build/tests/runtimes")
+DRAG_SOURCE = os.environ.get("QIRO_E2E_DRAG_SOURCE", "build/DragSource")
 
 LOAD_FAILURE = "Can NOT Load KXRUN.DLL"
 
@@ -184,6 +185,29 @@ class QiroProgram(unittest.TestCase):
                 self.assertEqual(qiro.log_lines(), [])
                 self.assertNotIn("foo", qiro.stderr())
         self.assertEqual(seen, [seen[0]] * len(cases))
+
+    def test_a_waveform_file_dropped_on_the_window_goes_into_file_name(self):
+        with QiroSession(PROGRAM, runtime=runtime("complete")) as qiro:
+            window = qiro.wait_for_window("dialog", "QIRO")
+            files = {name: os.path.join(qiro.work_folder, name) for name in ("run 1.kxv", "notes.txt", "b.KXW")}
+            for path in files.values():
+                open(path, "w").close()
+            x, y = window.centre
+            # Dropped: one waveform file. Changing nothing: another kind, two files.
+            for paths, expected in (([files["run 1.kxv"]], files["run 1.kxv"]),
+                                    ([files["notes.txt"]], files["run 1.kxv"]),
+                                    ([files["b.KXW"], files["run 1.kxv"]], files["run 1.kxv"]),
+                                    ([files["b.KXW"]], files["b.KXW"])):
+                with self.subTest(paths=paths):
+                    # The window takes a drop of files; what it makes of them is the panel's.
+                    self.assertEqual(qiro.drag_files(DRAG_SOURCE, paths, x, y), "dropped")
+                    window = qiro.wait_for_window(
+                        "dialog", "QIRO", until=lambda w: w.find("text", "File Name").text == expected,
+                        what=f"File Name to read {expected!r}")
+                    self.assertEqual(panel(window), NO_DEVICE)
+            self.assertEqual(qiro.windows("alert"), [])
+            self.assertEqual(self.end_with_esc(qiro), 0)
+            self.assertEqual(qiro.log_lines(), [])
 
     def test_without_a_display_says_so_in_one_line_and_exits_1(self):
         # As from a console or an ssh session without X forwarding: no

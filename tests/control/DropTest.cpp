@@ -66,8 +66,9 @@ TEST_P(DroppedFiles, GoIntoFileNameOnlyAsOneWaveformFileWhileBrowseIsOffered)
         SetText(dlg, IDC_FILE_NAME, kBefore);
         const PanelView before = ViewOf(dlg);
         Drop(dlg, c.urls);
-        const std::string path = c.taken ? QUrl(QString::fromStdString(c.urls[0])).toLocalFile().toStdString()
-                                         : std::string(kBefore);
+        const std::string path =
+            c.taken ? QUrl(QString::fromStdString(c.urls[0])).toLocalFile().toStdString()
+                    : std::string(kBefore);
         EXPECT_EQ(TextOf(dlg, IDC_FILE_NAME), path);
         EXPECT_EQ(ViewOf(dlg), before);
         EXPECT_EQ(fake.calls, std::vector<RuntimeCall>{});

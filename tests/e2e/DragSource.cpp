@@ -3,9 +3,8 @@
 // command line as a file manager does (text/uri-list), by the window
 // system's own drag and drop (XDND on X). Prints "ready" once it shows,
 // "dragging" once the drag holds the pointer, "taken" when a window under the
-// pointer would take the drop, then what became of the drag: "dropped" or "refused". It runs on until ended,
-// as a file manager does: the target may read the files' names after the
-// drop.
+// pointer would take the drop, then what became of the drag: "dropped" or "refused". It runs on
+// until ended, as a file manager does: the target may read the files' names after the drop.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>

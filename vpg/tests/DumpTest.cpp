@@ -73,11 +73,11 @@ Started StartFromEnvironment(const std::map<std::string, std::string>& variables
         return found == variables.end() ? nullptr : found->second.c_str();
     });
     if (!read.settings)
-        return {-1, false, read.error};
+        return {-1, false, read.error, {}};
     VirtualDevice device;
     device.Init(*read.settings);
     const std::int32_t code = device.Start(input.c_str(), kKindKxv, nullptr);
-    return {code, device.Running(), device.DumpFailure()};
+    return {code, device.Running(), device.DumpFailure(), device.SaveFileFailure()};
 }
 
 // Every path under `folder`, symlinks not followed.
@@ -523,7 +523,8 @@ TEST(DumpTest, RemovesWhatKilledDumpsLeftInItsFolder)
 
     const Started started = StartWithDump(input, dir.File("out.vcd"));
     EXPECT_EQ(started.code, kStarted) << started.failure;
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", "out.vcd", running, notADumps}));
+    EXPECT_EQ(Names(dir.Path()),
+              (std::set<std::string>{"in.kxv", "out.gtkw", "out.vcd", running, notADumps}));
 }
 
 // The temporary name fits wherever the dump's own name does.
@@ -536,9 +537,18 @@ TEST(DumpTest, TakesADumpNameAsLongAsTheSystemDoes)
         test::WriteText(input, CounterKxv(4));
         const std::string name = std::string(length - 4, 'd') + ".vcd";
 
+        // The save file's name is a byte longer: beyond the longest name
+        // it is not written, and the start stands.
+        const std::string save = std::string(length - 4, 'd') + ".gtkw";
+        const bool saveFits = save.size() <= 255;
+
         const Started started = StartWithDump(input, dir.File(name));
         EXPECT_EQ(started.code, kStarted) << length << ": " << started.failure;
-        EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", name}));
+        std::set<std::string> expected{"in.kxv", name};
+        if (saveFits)
+            expected.insert(save);
+        EXPECT_EQ(Names(dir.Path()), expected);
+        EXPECT_EQ(started.saveFailure.empty(), saveFits) << started.saveFailure;
     }
 }
 

@@ -28,7 +28,7 @@ BOOL CQiroDlg::OnInitDialog()
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    if (!m_strFileName.IsEmpty())
+    if (m_strFileName.GetLength() > 0)
         SetDlgItemText(IDC_FILE_NAME, m_strFileName);
     DragAcceptFiles();
 

@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test format test-asan test-tsan test-windows windows-installer bench fuzz coverage install package windows clean
+.PHONY: all deps build run run-windows test format test-asan test-tsan test-windows windows-installer bench fuzz coverage install package windows clean
 
 all: build
 
@@ -25,12 +25,12 @@ build: deps
 	$(CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the panel and its runtime, nothing else, and opens the panel on the
-# project's virtual pattern generator; what the device drives is written to
-# $(BUILD)/output.vcd.
+# Builds the panel, its runtime and kxcheck, nothing else, and opens the
+# panel on the project's virtual pattern generator; what the device drives
+# is written to $(BUILD)/output.vcd (GTKWave's view of it beside it).
 run: deps
 	$(CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target QIRO KxRun
+	cmake --build $(BUILD) -j $(JOBS) --target QIRO KxRun kxcheck
 	KXVPG_OUTPUT=$(CURDIR)/$(BUILD)/output.vcd $(BUILD)/QIRO
 
 # Builds the benchmarks too, so that a change that breaks them fails here.
@@ -100,6 +100,16 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURD
 windows: deps-windows
 	$(WINDOWS_CONFIGURE) -DQIRO_TESTS=OFF -DQIRO_BENCH=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows programs, opened under Wine in a prefix of their own
+# ($(WINDOWS_BUILD)/wine/desktop, made on first use; nothing in ~/.wine
+# changes), on the virtual device beside QIRO.exe; what it drives is written
+# to $(WINDOWS_BUILD)/output.vcd.
+WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine/desktop
+WINE = WINEPREFIX="$(WINDOWS_PREFIX)" WINEARCH=win32 WINEDEBUG=-all
+run-windows: windows
+	test -f "$(WINDOWS_PREFIX)/system.reg" || $(WINE) wineboot -i
+	KXVPG_OUTPUT='Z:$(subst /,\,$(CURDIR)/$(WINDOWS_BUILD))\output.vcd' $(WINE) wine $(WINDOWS_BUILD)/QIRO.exe
 
 # The Windows installer and the portable zip of the same files:
 # $(WINDOWS_BUILD)/QIRO-setup.exe and $(WINDOWS_BUILD)/QIRO-portable.zip.

@@ -25,6 +25,9 @@ bool CCmdTarget::OnWndMsg(UINT message, WPARAM wParam, LRESULT* result)
             if (const auto* handler = std::get_if<VoidHandler>(&entry.handler)) {
                 (this->**handler)();
                 *result = 0;
+            } else if (const auto* drop = std::get_if<DropHandler>(&entry.handler)) {
+                (this->**drop)(reinterpret_cast<HDROP>(wParam));
+                *result = 0;
             } else {
                 *result =
                     reinterpret_cast<LRESULT>((this->*std::get<IconHandler>(entry.handler))());

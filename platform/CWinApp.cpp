@@ -1,12 +1,14 @@
 #include "CWinApp.h"
 
 #include <string>
+#include <utility>
 
 #include "ProgramFile.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
+std::vector<std::string> g_arguments;
 
 const std::string& AppName()
 {
@@ -58,8 +60,25 @@ CWinApp* AfxGetApp()
     return g_app;
 }
 
-int AfxWinMain()
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const
 {
+    bool options = true;
+    for (const std::string& argument : g_arguments) {
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        if (options && argument.starts_with('-'))
+            continue;
+        if (!argument.empty())
+            info.m_strFileName = FullPathName(argument).c_str();
+        return;
+    }
+}
+
+int AfxWinMain(std::vector<std::string> arguments)
+{
+    g_arguments = std::move(arguments);
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 0;

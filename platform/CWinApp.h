@@ -2,9 +2,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CWnd.h"
 #include "FrameworkIds.h"
+
+// What the program's command line asks for.
+class CCommandLineInfo {
+public:
+    // The file to open, as a full path; empty when none is named.
+    CString m_strFileName;
+};
 
 class CWinApp : public CCmdTarget {
 public:
@@ -18,6 +26,11 @@ public:
     // Opens the help page at the context of the main window.
     void OnHelp();
 
+    // The file the command line names: its first argument that is not an
+    // option (one beginning with '-'; "--" ends them), from the working
+    // folder when relative. Other arguments are not looked at.
+    void ParseCommandLine(CCommandLineInfo& info) const;
+
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
 
@@ -26,8 +39,9 @@ public:
 
 CWinApp* AfxGetApp();
 // The entry point's work once the window system is up: runs the application
-// object; its exit status.
-int AfxWinMain();
+// object with the command line's arguments (the program's name left out);
+// its exit status.
+int AfxWinMain(std::vector<std::string> arguments);
 // The program file's name without folder and extension.
 LPCTSTR AfxGetAppName();
 

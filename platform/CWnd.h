@@ -31,6 +31,9 @@ public:
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
 
+    // Files dropped on the window from then on come as WM_DROPFILES.
+    void DragAcceptFiles(BOOL accept = TRUE);
+
     // A modal box owned by this window. With no caption the title is the
     // application's name. Returns the button chosen.
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
@@ -75,3 +78,8 @@ private:
 
     friend class DialogWindow;
 };
+
+// The files of a WM_DROPFILES: how many, and the full path of each, in the
+// program's text (empty for one that text cannot name exactly).
+UINT DroppedFileCount(HDROP drop);
+CString DroppedFile(HDROP drop, UINT index);

@@ -14,12 +14,13 @@ class CCmdTarget;
 
 using VoidHandler = void (CCmdTarget::*)();
 using IconHandler = HCURSOR (CCmdTarget::*)();
+using DropHandler = void (CCmdTarget::*)(HDROP);
 
 struct MessageMapEntry {
     UINT message;
     UINT notifyCode;  // WM_COMMAND only
     UINT id;          // WM_COMMAND only
-    std::variant<VoidHandler, IconHandler> handler;
+    std::variant<VoidHandler, IconHandler, DropHandler> handler;
 };
 
 struct MessageMap {
@@ -39,6 +40,13 @@ template <class T>
 MessageMapEntry OnMessage(UINT message, HCURSOR (T::*handler)())
 {
     return {message, 0, 0, static_cast<IconHandler>(handler)};
+}
+
+// WM_DROPFILES: the files dropped on the window, valid while it runs.
+template <class T>
+MessageMapEntry OnMessage(UINT message, void (T::*handler)(HDROP))
+{
+    return {message, 0, 0, static_cast<DropHandler>(handler)};
 }
 
 // A command: a button's click or a command number such as IDOK or ID_HELP.

@@ -1,4 +1,5 @@
-// Where the running program's file is, and the names derived from it.
+// Where the running program's file is, the names derived from it, and
+// paths read from the working folder.
 #pragma once
 
 #include <string>
@@ -11,3 +12,7 @@ std::string ProgramPath();
 std::string ProgramFolder();
 // Its file name without folder and without its last extension.
 std::string ProgramBaseName();
+// `path` as a full path: a relative one read from the working folder, on
+// the system's own terms (on Windows, "." and ".." resolved as it does).
+// Unchanged when the working folder is not known.
+std::string FullPathName(const std::string& path);

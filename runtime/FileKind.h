@@ -46,3 +46,9 @@ inline std::string LowerCaseLetters(const FileKindName& k)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     return lower;
 }
+
+// Whether `path` names a waveform file: one of a kind above.
+constexpr bool IsWaveformFileName(std::string_view path)
+{
+    return FileKindOf(path).has_value();
+}

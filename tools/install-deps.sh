@@ -16,10 +16,11 @@ test="libgtest-dev xvfb xauth xdotool x11-utils imagemagick clang-format
 coverage="gcovr"
 package="dpkg-dev file"
 # wine32 is an i386 package: the machine needs that architecture first.
-# g++: the generators that the cross build runs are built for this machine.
+# g++: the generators that the cross build runs are built for this machine;
+# qt6-base-dev: the drag source of its tests, built the same way.
 # wine64: the installer's test runs in a 64-bit prefix too, as on most PCs.
 windows="cmake make g++ g++-mingw-w64-i686 googletest wine wine32 wine64 fonts-wine
-  nsis zip xvfb xauth xdotool imagemagick"
+  nsis zip xvfb xauth xdotool imagemagick qt6-base-dev"
 
 packages=""
 for group in "${@:-run}"; do

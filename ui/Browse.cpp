@@ -1,4 +1,5 @@
-// Browse: pick a waveform file with the open-file dialog.
+// Browse: pick a waveform file with the open-file dialog, or drop one on
+// the window.
 #include <string>
 
 #include "ControlIds.h"
@@ -27,4 +28,17 @@ void CQiroDlg::OnBrowse()
                        filter.c_str(), nullptr);
     dialog.DoModal();
     SetDlgItemText(IDC_FILE_NAME, dialog.GetPathName());
+}
+
+// A file dropped on the window does what Browse does, while Browse is
+// offered: one waveform file goes into File Name; several files, or a file
+// of another kind, change nothing.
+void CQiroDlg::OnDropFiles(HDROP drop)
+{
+    const CWnd* browse = GetDlgItem(IDC_BROWSE);
+    if (browse == nullptr || !browse->IsWindowEnabled() || DroppedFileCount(drop) != 1)
+        return;
+    const CString path = DroppedFile(drop, 0);
+    if (IsWaveformFileName(static_cast<LPCTSTR>(path)))
+        SetDlgItemText(IDC_FILE_NAME, path);
 }

@@ -1,5 +1,6 @@
 #include "QiroDlg.h"
 
+#include "ControlIds.h"
 #include "Resource.h"
 #include "RuntimeBinding.h"
 
@@ -11,6 +12,7 @@ const MessageMapEntry CQiroDlg::messageEntries[] = {
     OnClicked(IDC_STOP, &CQiroDlg::OnStop),
     OnClicked(IDC_SHUTDOWN, &CQiroDlg::OnShutdown),
     OnClicked(IDC_BROWSE, &CQiroDlg::OnBrowse),
+    OnMessage(WM_DROPFILES, &CQiroDlg::OnDropFiles),
 };
 
 const MessageMap CQiroDlg::messageMap =
@@ -26,6 +28,9 @@ BOOL CQiroDlg::OnInitDialog()
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    if (m_strFileName.GetLength() > 0)
+        SetDlgItemText(IDC_FILE_NAME, m_strFileName);
+    DragAcceptFiles();
 
     BindRuntime(*this);
     return TRUE;

@@ -11,6 +11,9 @@ public:
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
 
+    // What File Name holds when the window opens; empty for nothing.
+    CString m_strFileName;
+
 protected:
     BOOL OnInitDialog() override;
 
@@ -22,6 +25,7 @@ protected:
     void OnStop();
     void OnShutdown();
     void OnBrowse();
+    void OnDropFiles(HDROP drop);
 
     HICON m_hIcon;
 

@@ -102,6 +102,8 @@ std::int32_t KXAPI ukxStart(const char* path, std::int32_t kind, const StartPara
     const std::int32_t result = Device().Start(path, kind, params);
     if (result == kDumpFailed)
         Report(Device().DumpFailure());
+    if (!Device().SaveFileFailure().empty())
+        Report(Device().SaveFileFailure());
     return result;
 }
 

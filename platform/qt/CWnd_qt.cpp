@@ -100,6 +100,21 @@ void CWnd::FocusNextTabStop(const CWnd& control)
     }
 }
 
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    m_hWnd->setAcceptDrops(accept != FALSE);
+}
+
+UINT DroppedFileCount(HDROP drop)
+{
+    return static_cast<UINT>(drop->files.size());
+}
+
+CString DroppedFile(HDROP drop, UINT index)
+{
+    return index < drop->files.size() ? CString(drop->files[index].c_str()) : CString();
+}
+
 BOOL CWnd::ShowWindow(int command)
 {
     const BOOL wasVisible = !m_hWnd->isHidden();

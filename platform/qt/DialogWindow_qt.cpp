@@ -1,6 +1,8 @@
 #include "DialogWindow_qt.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include "CDialog.h"
 #include "DialogUnits.h"
+#include "Handles.h"
 #include "LocalText.h"
 #include "Resources.h"
 
@@ -22,6 +25,21 @@ namespace {
 bool Has(DWORD style, DWORD flag)
 {
     return (style & flag) == flag;
+}
+
+// The files a drag carries, as the shell hands a drop over: local files
+// only, none when anything else comes with them.
+std::vector<std::string> DraggedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.emplace_back(static_cast<LPCTSTR>(ToLocal(url.toLocalFile())));
+    }
+    return files;
 }
 
 // The label in front of a field: on the same row and left of it, the nearest
@@ -115,6 +133,9 @@ void DialogWindow::Build(const DialogTemplate& dialogTemplate)
             // Text of any length: no cap at Qt's default of 32767.
             edit->setMaxLength(INT_MAX);
             edit->setFrame(Has(item.style, WS_BORDER));
+            // As the window system's edit control, it takes no drops: what
+            // is dropped on it goes to the window, as a drop of files does.
+            edit->setAcceptDrops(false);
             edit->setGeometry(rect);
             fields.push_back(edit);
             control = edit;
@@ -236,6 +257,27 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void DialogWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DraggedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void DialogWindow::dropEvent(QDropEvent* event)
+{
+    DropHandle drop{DraggedFiles(event->mimeData())};
+    if (drop.files.empty())
+        return;
+    event->acceptProposedAction();
+    m_rOwner.WindowProc(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 std::string ProgramPath()
@@ -39,4 +41,17 @@ std::string ProgramBaseName()
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);
     return name;
+}
+
+std::string FullPathName(const std::string& path)
+{
+    if (path.starts_with('/'))
+        return path;
+    // The working folder as the system names it, however long; the path is
+    // not tidied further, since ".." after a link is the link's parent.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error)
+        return path;
+    return (folder / path).string();
 }

@@ -45,8 +45,10 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char* argv[])
 {
-    // The command line changes nothing: Qt sees only the program's name, so
-    // options such as -platform or -style are not taken from it either.
+    // Qt sees only the program's name, so that options such as -platform or
+    // -style are not taken from the command line; its arguments go to the
+    // application object.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
 
@@ -63,5 +65,5 @@ int main(int argc, char* argv[])
         qt_message_output(message.type, context, message.text);
     }
 
-    return AfxWinMain();
+    return AfxWinMain(arguments);
 }

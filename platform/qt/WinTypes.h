@@ -22,11 +22,13 @@ class QWidget;
 struct IconHandle;
 struct DeviceContext;
 struct ModuleHandle;
+struct DropHandle;
 using HWND = QWidget*;
 using HICON = IconHandle*;
 using HCURSOR = IconHandle*;
 using HDC = DeviceContext*;
 using HMODULE = ModuleHandle*;
+using HDROP = DropHandle*;
 using FARPROC = void (*)();
 
 struct RECT {
@@ -56,6 +58,7 @@ inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_DROPFILES = 0x0233;
 
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr WPARAM ICON_SMALL = 0;

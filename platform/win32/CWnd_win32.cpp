@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CWinApp.h"
+#include "SystemLibrary.h"
 #include "Text_win32.h"
 
 namespace {
@@ -84,6 +85,43 @@ void CWnd::FocusNextTabStop(const CWnd& control)
     // starts from the control all the same.
     if (const HWND next = ::GetNextDlgTabItem(m_hWnd, control.m_hWnd, FALSE))
         ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+}
+
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    // The style the shell's DragAcceptFiles sets, without loading the shell
+    // at start: it is needed only once something is dropped.
+    const LONG_PTR style = GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE);
+    SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE,
+                      accept ? style | WS_EX_ACCEPTFILES : style & ~LONG_PTR{WS_EX_ACCEPTFILES});
+}
+
+namespace {
+
+UINT QueryDrop(HDROP drop, UINT index, wchar_t* buffer, UINT size)
+{
+    static const auto query =
+        SystemFunction<decltype(&DragQueryFileW)>("shell32.dll", "DragQueryFileW");
+    return query != nullptr ? query(drop, index, buffer, size) : 0;
+}
+
+}  // namespace
+
+UINT DroppedFileCount(HDROP drop)
+{
+    return QueryDrop(drop, 0xFFFFFFFF, nullptr, 0);
+}
+
+CString DroppedFile(HDROP drop, UINT index)
+{
+    // The wide name, so that no name is read in a narrower code page first.
+    std::vector<wchar_t> name(QueryDrop(drop, index, nullptr, 0) + 1);
+    if (QueryDrop(drop, index, name.data(), static_cast<UINT>(name.size())) == 0)
+        return CString();
+    // One the code page cannot hold exactly comes as no name.
+    std::string text;
+    NarrowText(name.data(), text);
+    return CString(text.c_str());
 }
 
 BOOL CWnd::ShowWindow(int command)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CDialog.h"
+#include "SystemLibrary.h"
 
 namespace {
 
@@ -203,6 +204,15 @@ LRESULT CALLBACK DialogWindow::WindowProc(HWND window, UINT message, WPARAM wPar
     case WM_DESTROY:
         FreePictures(window);
         return owner.WindowProc(message, wParam, lParam);
+    case WM_DROPFILES: {
+        // The drop's memory is the layer's to free once the dialog has read it.
+        static const auto finish =
+            SystemFunction<decltype(&DragFinish)>("shell32.dll", "DragFinish");
+        owner.WindowProc(message, wParam, lParam);
+        if (finish != nullptr)
+            finish(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
     case WM_NCDESTROY: {
         const WNDPROC dialogManagerProc = DialogManagerProc(window);
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogManagerProc));

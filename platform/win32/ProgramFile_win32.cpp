@@ -61,3 +61,18 @@ std::string ProgramBaseName()
         name.erase(dot);
     return Narrowed(name);
 }
+
+std::string FullPathName(const std::string& path)
+{
+    // The buffer grows until the whole path fits, beyond MAX_PATH too.
+    DWORD size = MAX_PATH;
+    for (;;) {
+        std::vector<char> full(size);
+        const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+        if (length == 0)
+            return path;
+        if (length < size)
+            return std::string(full.data(), length);
+        size = length;
+    }
+}

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -171,6 +172,187 @@ void OpensInNoDevice(const Build& build)
     Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0 && (style & WS_SYSMENU),
           "the window's frame styles");
     CheckLog(run, {});
+}
+
+// A file named on the command line, as Explorer's "Open with" hands it
+// over: in File Name as a full path, the panel as always, and Start takes
+// it from there.
+void CommandLineFileGoesIntoFileName(const Build& build)
+{
+    struct Row {
+        const char* arguments;
+        const char* file;  // File Name, after the run's folder and "\\"; nullptr: empty
+    };
+    const Row rows[] = {
+        {"", nullptr},
+        {"\"run 1.kxw\"", "run 1.kxw"},
+        {"sub\\..\\pattern.kxv", "pattern.kxv"},
+        {"-x -- -y.kxw second.kxv", "-y.kxw"},
+    };
+    for (const Row& row : rows) {
+        RunSetup setup;
+        setup.arguments = row.arguments;
+        QiroRun run(build, setup);
+        Open(run);
+        CheckPanel(run, kNoDevice);
+        const std::string expected = row.file ? run.folder() + "\\" + row.file : "";
+        Check(run.Text(IDC_FILE_NAME) == expected, std::string("with ") + row.arguments +
+                                                       " File Name holds \"" +
+                                                       run.Text(IDC_FILE_NAME) + "\"");
+        CheckLog(run, {});
+        if (row.file != nullptr && std::strcmp(row.file, "run 1.kxw") == 0) {
+            GetHardware(run);
+            run.Click(IDC_START);
+            CheckLog(run, Concat(kGetHardware, StartCalls(0, expected)));
+        }
+        EndByEsc(run);
+    }
+    // A full path stays as it is.
+    RunSetup setup;
+    setup.arguments = "\"C:\\Waves\\Run 2.KXV\"";
+    QiroRun run(build, setup);
+    Open(run);
+    Check(run.Text(IDC_FILE_NAME) == "C:\\Waves\\Run 2.KXV",
+          "a full path gives \"" + run.Text(IDC_FILE_NAME) + "\"");
+    EndByEsc(run);
+}
+
+// --- drops from a program of the Linux side ---------------------------------
+
+// A Linux path for a Windows one, as Wine maps its drives; empty when it
+// cannot say.
+std::string UnixPath(const std::string& windowsPath)
+{
+    using ToUnix = char* (*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (toUnix == nullptr ||
+        MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH) == 0)
+        return {};
+    char* unix = toUnix(wide);
+    if (unix == nullptr)
+        return {};
+    std::string path = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return path;
+}
+
+// Runs `script` with the Linux side's sh (Wine starts ELF files as they
+// are, but cannot wait for them) and waits for it through the status file
+// it writes in `folder`; the script's exit status. `script` reads its
+// arguments from the environment, set here before.
+int RunUnix(const std::string& folder, const std::string& script)
+{
+    static int runs = 0;
+    const std::string status = folder + "\\unix-" + std::to_string(++runs) + ".status";
+    std::ofstream(status).close();
+    SetEnvironmentVariableA("QIRO_UNIX_SCRIPT", script.c_str());
+    SetEnvironmentVariableA("QIRO_UNIX_STATUS", UnixPath(status).c_str());
+    DeleteFileA(status.c_str());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine =
+        "sh -c \"eval \\\"$QIRO_UNIX_SCRIPT\\\"; echo $? >\\\"$QIRO_UNIX_STATUS\\\"\"";
+    Check(CreateProcessA("Z:/bin/sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         nullptr, &startup, &process),
+          "cannot start " + script);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::string line;
+    QiroRun::WaitUntil(
+        [&] {
+            std::ifstream in(status);
+            return static_cast<bool>(std::getline(in, line)) && in.good();
+        },
+        script);
+    return std::atoi(line.c_str());
+}
+
+// Drags the file `windowsPath` from a file manager's stand-in of the Linux
+// side (the tests' DragSource, at the screen's top left, by X's drag and
+// drop) onto `target` with real input (xdotool), and lets go there once
+// the window has said it would take it, as a hand waits for the pointer to
+// show it. The source runs on until the session ends, as the target may
+// read the name after the drop.
+void DragFileOnto(QiroRun& run, const std::string& windowsPath, POINT target)
+{
+    static int drags = 0;
+    const char* source = std::getenv("QIRO_DRAG_SOURCE");
+    Check(source != nullptr, "QIRO_DRAG_SOURCE names no drag source");
+    const std::string log = run.folder() + "\\drag-" + std::to_string(++drags) + ".log";
+    std::ofstream(log).close();
+    Check(!UnixPath(log).empty() && !UnixPath(windowsPath).empty(),
+          "no Linux path for " + windowsPath);
+    SetEnvironmentVariableA("QIRO_DRAG_SOURCE_LOG", UnixPath(log).c_str());
+    SetEnvironmentVariableA("QIRO_DRAG_FILE", UnixPath(windowsPath).c_str());
+    const auto said = [&log](const char* word) {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line == word)
+                return true;
+        return false;
+    };
+    const auto xdotool = [&run](const std::string& arguments) {
+        Check(RunUnix(run.folder(), "xdotool " + arguments) == 0, "xdotool " + arguments);
+    };
+    Check(RunUnix(run.folder(),
+                  "\"$QIRO_DRAG_SOURCE\" \"$QIRO_DRAG_FILE\" >\"$QIRO_DRAG_SOURCE_LOG\" "
+                  "2>/dev/null </dev/null &") == 0,
+          "cannot start the drag source");
+    QiroRun::WaitUntil([&] { return said("ready"); }, "the drag source to show");
+    xdotool(
+        "search --sync --onlyvisible --name '^drag source$' mousemove --sync 60 40 mousedown 1");
+    QiroRun::WaitUntil([&] { return said("dragging"); }, "the drag to begin");
+    std::string moves;
+    for (int step = 1; step <= 10; ++step)
+        moves += " mousemove --sync " + std::to_string(60 + (target.x - 60) * step / 10) + " " +
+                 std::to_string(40 + (target.y - 40) * step / 10);
+    xdotool(moves);
+    QiroRun::WaitUntil([&] { return said("taken"); }, "the window to take the drop");
+    xdotool("mouseup 1");
+    QiroRun::WaitUntil([&] { return said("dropped"); }, "the drop");
+}
+
+// A file dropped on the window from the file manager: one waveform file
+// goes into File Name while Browse is offered; a file of another kind, or
+// any drop while output runs, changes nothing.
+void ADroppedWaveformFileGoesIntoFileName(const Build& build)
+{
+    QiroRun run(build, {});
+    HWND window = Open(run);
+    for (const char* file : {"run 1.kxv", "notes.txt", "next.KXW"})
+        std::ofstream(run.folder() + "\\" + file) << "x\n";
+    RECT r;
+    GetWindowRect(window, &r);
+    const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const std::string kxv = run.folder() + "\\run 1.kxv";
+    const std::string kxw = run.folder() + "\\next.KXW";
+    const auto fileNameIs = [&run](const std::string& expected) {
+        QiroRun::WaitUntil(
+            [&] { return run.Text(IDC_FILE_NAME) == expected; },
+            "File Name to read \"" + expected + "\", not \"" + run.Text(IDC_FILE_NAME) + "\"");
+    };
+    DragFileOnto(run, kxv, middle);
+    fileNameIs(kxv);
+    DragFileOnto(run, run.folder() + "\\notes.txt", middle);
+    run.Settle();
+    fileNameIs(kxv);
+    CheckPanel(run, kNoDevice);
+    GetHardware(run);
+    run.Click(IDC_START);
+    CheckLog(run, Concat(kGetHardware, StartCalls(1, kxv)));
+    run.Settle();
+    CheckPanel(run, kRunning);
+    DragFileOnto(run, kxw, middle);
+    run.Settle();
+    fileNameIs(kxv);
+    run.Click(IDC_STOP);
+    run.Settle();
+    DragFileOnto(run, kxw, middle);
+    fileNameIs(kxw);
+    run.CheckNoBox();
 }
 
 struct LoadFailure {
@@ -958,6 +1140,7 @@ struct Case {
 // on one line, {"name", Function},.
 const Case kCases[] = {
     {"opens_in_no_device", OpensInNoDevice},
+    {"command_line_file_goes_into_file_name", CommandLineFileGoesIntoFileName},
     {"load_failure_box", LoadFailureBox},
     {"renamed_copy_titles_its_boxes", RenamedCopyTitlesItsBoxes},
     {"get_hardware_status_words", GetHardwareStatusWords},
@@ -967,6 +1150,7 @@ const Case kCases[] = {
     {"close_frequency_question", CloseFrequencyQuestion},
     {"stop_and_shutdown", StopAndShutdown},
     {"browse_puts_the_path_in_file_name", BrowsePutsThePathInFileName},
+    {"a_dropped_waveform_file_goes_into_file_name", ADroppedWaveformFileGoesIntoFileName},
     {"every_ending_in_every_state", EveryEndingInEveryState},
     {"enter_on_a_button_clicks_it", EnterOnAButtonClicksIt},
     {"keys_work_after_a_button_disables_itself", KeysWorkAfterAButtonDisablesItself},

@@ -123,7 +123,7 @@ QiroRun::QiroRun(const Build& build, const RunSetup& setup)
 {
     if (setup.library == Library::InPlace) {
         folder_ = build.program.substr(0, build.program.find_last_of('\\'));
-        Start(build.program, folder_);
+        Start(build.program, folder_, setup.arguments);
         return;
     }
     static int runs = 0;
@@ -160,14 +160,17 @@ QiroRun::QiroRun(const Build& build, const RunSetup& setup)
     for (const auto& [name, value] : setup.answers)
         SetEnvironmentVariableA(("QIRO_TEST_RUNTIME_" + name).c_str(), value.c_str());
 
-    Start(program, workingFolder);
+    Start(program, workingFolder, setup.arguments);
 }
 
-void QiroRun::Start(const std::string& program, const std::string& workingFolder)
+void QiroRun::Start(const std::string& program, const std::string& workingFolder,
+                    const std::string& arguments)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     std::string commandLine = "\"" + program + "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
     Check(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                          workingFolder.c_str(), &startup, &process_),
           "cannot start " + program);

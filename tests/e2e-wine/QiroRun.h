@@ -65,6 +65,8 @@ struct RunSetup {
     Answers answers;
     // A library in the working folder, which the program must not load.
     bool libraryInWorkingFolder;
+    // What follows the program's name on its command line, quoted as typed.
+    std::string arguments;
 };
 
 // A message box of the program, as it stands on the screen.
@@ -144,7 +146,8 @@ public:
     static void WaitUntil(Condition condition, const std::string& what);
 
 private:
-    void Start(const std::string& program, const std::string& workingFolder);
+    void Start(const std::string& program, const std::string& workingFolder,
+               const std::string& arguments);
     std::vector<HWND> TopLevelWindows() const;
     static void WaitFor(bool (*poll)(const void*), const void* context, const std::string& what);
 

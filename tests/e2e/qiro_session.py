@@ -156,6 +156,7 @@ class Desktop:
         self._folder = None
         self._xvfb = None
         self._bus = None
+        self._drag_source = None
 
     def __enter__(self):
         try:
@@ -199,6 +200,7 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(self._bus.stdout.fileno(), 30, "the D-Bus session bus")
 
     def _stop_desktop(self):
+        self._end_drag_source()
         # The bus's group holds what it started on demand: the AT-SPI bus.
         _end(self._bus)
         _end(self._xvfb)
@@ -239,6 +241,41 @@ class Desktop:
         if not accessible.showing:
             raise E2EError(f"cannot click what is not on screen:\n{accessible}")
         self.click_at(*accessible.centre)
+
+    def drag_files(self, drag_source, paths, x, y):
+        """Drags files from a file manager's stand-in (DragSource.cpp, at the
+        screen's top left) to (x, y) with the mouse button held, and lets go
+        there; returns what the source saw: "dropped" or "refused"."""
+        # The source runs on to the end of the desktop, as the target may
+        # read the names after the drop; one source at a time.
+        self._end_drag_source()
+        self._drag_source = subprocess.Popen([drag_source, *paths], env={**os.environ, **self.env},
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                             stderr=subprocess.DEVNULL, start_new_session=True)
+        output = self._drag_source.stdout.fileno()
+        if _read_line(output, DEFAULT_TIMEOUT, "the drag source to show") != "ready":
+            raise E2EError("the drag source did not start")
+        self.xdotool("search", "--sync", "--onlyvisible", "--pid", self._drag_source.pid)
+        self.xdotool("mousemove", "--sync", 60, 40, "mousedown", 1)
+        if _read_line(output, DEFAULT_TIMEOUT, "the drag to begin") != "dragging":
+            raise E2EError("the drag did not begin")
+        # On in steps, as a hand moves, so that each window on the way
+        # hears of the drag.
+        for step in range(1, 11):
+            self.xdotool("mousemove", "--sync", 60 + (x - 60) * step // 10, 40 + (y - 40) * step // 10)
+        # Let go once the window there has said it would take the drop, as
+        # a hand waits for the pointer to show it.
+        if _read_line(output, DEFAULT_TIMEOUT, "a window to take the drop") != "taken":
+            raise E2EError("no window took the drop")
+        self.xdotool("mouseup", 1)
+        return _read_line(output, DEFAULT_TIMEOUT, "the end of the drag")
+
+    def _end_drag_source(self):
+        source = self._drag_source
+        if source is not None:
+            _end(source)
+            source.stdout.close()
+            self._drag_source = None
 
     def screenshot(self, path):
         """Saves the whole screen as an image file (PNG by its name)."""

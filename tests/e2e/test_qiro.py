@@ -16,6 +16,7 @@ from qiro_session import QiroSession
 
 PROGRAM = os.environ.get("QIRO_E2E_PROGRAM", "build/QIRO")
 RUNTIMES = os.environ.get("QIRO_E2E_RUNTIMES", "build/tests/runtimes")
+DRAG_SOURCE = os.environ.get("QIRO_E2E_DRAG_SOURCE", "build/DragSource")
 
 LOAD_FAILURE = "Can NOT Load KXRUN.DLL"
 
@@ -161,22 +162,52 @@ class QiroProgram(unittest.TestCase):
             self.assertEqual(panel(window), UNAVAILABLE)
             self.assertEqual(self.end_with_esc(qiro), 0)
 
-    def test_command_line_changes_nothing(self):
-        # Qt's own options, each of which would show if Qt took it: another
-        # platform or display (no window here), a style (a warning), a title
-        # and a place for the first window, mirrored layout.
-        args = ["-platform", "offscreen", "-display", ":999", "-style", "foo", "-qwindowtitle", "Other",
-                "-qwindowgeometry", "100x100+0+0", "-reverse", "some", "file.kxw"]
+    def test_command_line_file_goes_into_file_name_and_changes_nothing_else(self):
+        # Qt's own options after the file, each of which would show if Qt
+        # took it: another platform or display (no window here), a style (a
+        # warning), a title and a place for the first window, mirrored
+        # layout. A relative name is read from the working folder.
+        qt_options = ["-platform", "offscreen", "-display", ":999", "-style", "foo", "-qwindowtitle", "Other",
+                      "-qwindowgeometry", "100x100+0+0", "-reverse"]
+        cases = [([], ""), (["run 1.kxw"], "{work}/run 1.kxw"), (["run 1.kxw", *qt_options], "{work}/run 1.kxw"),
+                 (["-x", "--", "-y.kxv"], "{work}/-y.kxv"), (["/tmp/other.kxv", "second.kxw"], "/tmp/other.kxv")]
         seen = []
-        for arguments in ([], args):
-            with QiroSession(PROGRAM, runtime=runtime("complete"), args=arguments) as qiro:
+        for arguments, file_name in cases:
+            with self.subTest(arguments=arguments), \
+                    QiroSession(PROGRAM, runtime=runtime("complete"), args=arguments) as qiro:
                 window = qiro.wait_for_window("dialog", "QIRO")
                 self.assertEqual(qiro.windows("alert"), [])
-                seen.append(window.describe())
+                field = window.find("text", "File Name")
+                self.assertEqual(field.text, file_name.format(work=qiro.work_folder))
+                self.assertEqual(panel(window), NO_DEVICE)
+                seen.append(window.describe().replace(repr(field.text), "''"))
                 self.assertEqual(self.end_with_esc(qiro), 0)
                 self.assertEqual(qiro.log_lines(), [])
                 self.assertNotIn("foo", qiro.stderr())
-        self.assertEqual(seen[1], seen[0])
+        self.assertEqual(seen, [seen[0]] * len(cases))
+
+    def test_a_waveform_file_dropped_on_the_window_goes_into_file_name(self):
+        with QiroSession(PROGRAM, runtime=runtime("complete")) as qiro:
+            window = qiro.wait_for_window("dialog", "QIRO")
+            files = {name: os.path.join(qiro.work_folder, name) for name in ("run 1.kxv", "notes.txt", "b.KXW")}
+            for path in files.values():
+                open(path, "w").close()
+            x, y = window.centre
+            # Dropped: one waveform file. Changing nothing: another kind, two files.
+            for paths, expected in (([files["run 1.kxv"]], files["run 1.kxv"]),
+                                    ([files["notes.txt"]], files["run 1.kxv"]),
+                                    ([files["b.KXW"], files["run 1.kxv"]], files["run 1.kxv"]),
+                                    ([files["b.KXW"]], files["b.KXW"])):
+                with self.subTest(paths=paths):
+                    # The window takes a drop of files; what it makes of them is the panel's.
+                    self.assertEqual(qiro.drag_files(DRAG_SOURCE, paths, x, y), "dropped")
+                    window = qiro.wait_for_window(
+                        "dialog", "QIRO", until=lambda w: w.find("text", "File Name").text == expected,
+                        what=f"File Name to read {expected!r}")
+                    self.assertEqual(panel(window), NO_DEVICE)
+            self.assertEqual(qiro.windows("alert"), [])
+            self.assertEqual(self.end_with_esc(qiro), 0)
+            self.assertEqual(qiro.log_lines(), [])
 
     def test_without_a_display_says_so_in_one_line_and_exits_1(self):
         # As from a console or an ssh session without X forwarding: no

@@ -215,7 +215,10 @@ class VirtualDevice(unittest.TestCase):
             bits = subprocess.run(["sigrok-cli", "-I", "vcd", "-i", dump, "-O", "bits"],
                                   capture_output=True, text=True, timeout=60)
             self.assertEqual(bits.returncode, 0, bits.stderr)
-            wires = [row.split(":")[0] for row in bits.stdout.splitlines() if row.startswith(("CLK", "EN", "COUNT"))]
+            # Each wire's row, in the order of the first block of rows (a
+            # long dump takes several).
+            rows = [row.split(":")[0] for row in bits.stdout.splitlines() if row.startswith(("CLK", "EN", "COUNT"))]
+            wires = list(dict.fromkeys(rows))
             self.assertEqual(wires, ["CLK", "EN", "COUNT[3]", "COUNT[2]", "COUNT[1]", "COUNT[0]"])
 
             panel.click("push button", "Stop")
@@ -238,7 +241,8 @@ class VirtualDevice(unittest.TestCase):
             panel.window("Running")
             with open(dump) as vcd:
                 self.assertIn("  COUNT [3:0] on channels 7 to 4\n", vcd.read())
-            self.assertEqual(os.listdir(os.path.dirname(dump)), ["output.vcd"])
+            # The dump and GTKWave's view of it.
+            self.assertEqual(sorted(os.listdir(os.path.dirname(dump))), ["output.gtkw", "output.vcd"])
 
     def test_pictures_keep_their_ground_transparent_at_every_scale(self):
         # The pictures are drawn on the classic dialog face (192, 192, 192);

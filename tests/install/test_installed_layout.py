@@ -125,7 +125,9 @@ class InstalledLayout(unittest.TestCase):
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
         entry.read(self.desktop_file, encoding="utf-8")
-        self.assertEqual(entry["Desktop Entry"]["Exec"], "QIRO")
+        # A file manager's "Open With" hands over the one file chosen.
+        self.assertEqual(entry["Desktop Entry"]["Exec"], "QIRO %f")
+        self.assertEqual(entry["Desktop Entry"]["MimeType"], "text/x-kxv;application/x-kxw;")
         self.assertEqual(entry["Desktop Entry"]["Icon"], self.app_id)
 
     def test_theme_icons_have_their_folders_sizes_and_a_transparent_ground(self):
@@ -234,20 +236,37 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
         os.chmod(os.path.join(folder, name), 0o755)
         return folder
 
-    def run_action(self, env, home):
+    # Stand-ins for xdg-open and the viewers: each writes its name and its
+    # arguments, one a line, to $HOME/opened; for xdg-open a name with a
+    # dash first would have been an option. xdg-mime knows the dump's type,
+    # and $VIEWER_FOR_VCD as the desktop's viewer for it.
+    RECORD = 'printf "%s\\n" "${0##*/}" "$@" > "$HOME/opening" && mv "$HOME/opening" "$HOME/opened"\n'
+    XDG_OPEN = 'case $1 in -*) set -- "option: $1" ;; esac\n' + RECORD
+    XDG_MIME = 'case $2 in\n  filetype) echo application/x-vcd ;;\n  default) echo "$VIEWER_FOR_VCD" ;;\nesac\n'
+    # What the opener runs besides them.
+    TOOLS = ("sh", "dirname", "readlink", "od", "tr", "find", "mv")
+
+    def run_action(self, env, home, viewers=(), viewer_for_vcd="viewer.desktop"):
         """Runs the action's command as the desktop would: GLib reads the
-        Exec line, here through gio launch of an entry with that command.
-        Returns what it asked xdg-open to open, where a name with a dash
-        first would have been an option of xdg-open's."""
-        stand_in = self.stand_in(home, "xdg-open", 'case $1 in -*) echo "option: $1" ;; *) printf "%s\\n" "$@" ;; esac'
-                                 ' > "$HOME/opening" && mv "$HOME/opening" "$HOME/opened"\n')
+        Exec line, here through gio launch of an entry with that command,
+        on a PATH of the stand-ins, the viewers named among them and the
+        tools the command uses. Returns the program it handed over to and
+        the arguments."""
+        folder = os.path.join(home, "bin")
+        shutil.rmtree(folder, ignore_errors=True)
+        self.stand_in(home, "xdg-open", self.XDG_OPEN)
+        self.stand_in(home, "xdg-mime", self.XDG_MIME)
+        for viewer in viewers:
+            self.stand_in(home, viewer, self.RECORD)
+        for tool in self.TOOLS:
+            os.symlink(shutil.which(tool), os.path.join(folder, tool))
         entry = os.path.join(home, "action.desktop")
         with open(entry, "w", encoding="utf-8") as desktop:
             desktop.write("[Desktop Entry]\nType=Application\nName=action\nExec="
                           + self.desktop["Desktop Action open-last-output"]["Exec"] + "\n")
         opened = os.path.join(home, "opened")
-        subprocess.run(["gio", "launch", entry], env=dict(env, PATH=stand_in + ":" + env["PATH"]), check=True,
-                       cwd=home, timeout=60)
+        subprocess.run([shutil.which("gio"), "launch", entry],
+                       env=dict(env, PATH=folder, VIEWER_FOR_VCD=viewer_for_vcd), check=True, cwd=home, timeout=60)
         deadline = time.monotonic() + 60
         while not os.path.exists(opened) and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -255,6 +274,17 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
             lines = what.read().splitlines()
         os.remove(opened)
         return lines
+
+    def start_device(self, env, home):
+        """Starts the installed virtual device on the example, as QIRO would
+        in that session; returns the dumps it wrote."""
+        example = os.path.join(self.prefix, "share", "doc", "qiro", "examples", "counter.kxv")
+        library = os.path.join(self.prefix, "lib", "qiro", "KxRun.dll")
+        started = subprocess.run([sys.executable, "-c", self.DEVICE_START, library, example],
+                                 env=dict(env, **host_environment(library)), cwd=home)
+        self.assertEqual(started.returncode, 0)
+        return [os.path.join(folder, name) for folder, _, names in os.walk(home)
+                for name in names if name.endswith(".vcd")]
 
     def test_the_entry_offers_the_action(self):
         self.assertEqual(self.desktop["Desktop Entry"]["Actions"], "open-last-output;")
@@ -317,14 +347,13 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
                 else:
                     os.rename(planted, os.path.join(state, "qiro"))
                     os.chmod(os.path.join(state, "qiro"), 0o777)
-                self.assertEqual(self.run_action(self.session("home only", home), home), [no_output])
+                self.assertEqual(self.run_action(self.session("home only", home), home), ["xdg-open", no_output])
 
     def test_opens_the_dump_the_device_wrote_or_the_help_on_where_it_goes(self):
         # The page's address, its path percent-encoded.
         no_output = "file://" + urllib.parse.quote(os.path.join(self.prefix, "lib", "qiro", "QIRO.html")) + "#no-output"
         with open(os.path.join(self.prefix, "lib", "qiro", "QIRO.html"), encoding="utf-8") as page:
             self.assertTrue('id="no-output"' in page.read(), "the help page has no section no-output")
-        example = os.path.join(self.prefix, "share", "doc", "qiro", "examples", "counter.kxv")
         for case in self.CASES:
             with self.subTest(case=case):
                 home = tempfile.mkdtemp(prefix="qiro-home-")
@@ -332,19 +361,44 @@ sys.exit(kx.ukxStart(sys.argv[2].encode(), 1, None))
                 env = self.session(case, home)
                 os.makedirs(os.path.join(home, "runs"))
                 # Before the first Start there is nothing to open.
-                self.assertEqual(self.run_action(env, home), [no_output])
-                library = os.path.join(self.prefix, "lib", "qiro", "KxRun.dll")
-                started = subprocess.run([sys.executable, "-c", self.DEVICE_START, library, example],
-                                         env=dict(env, **host_environment(library)), cwd=home)
-                self.assertEqual(started.returncode, 0)
-                dumps = [os.path.join(folder, name) for folder, _, names in os.walk(home)
-                         for name in names if name.endswith(".vcd")]
+                self.assertEqual(self.run_action(env, home), ["xdg-open", no_output])
+                dumps = self.start_device(env, home)
                 opened = self.run_action(env, home)
                 if case == "output off":
-                    self.assertEqual((dumps, opened), ([], [no_output]))
+                    self.assertEqual((dumps, opened), ([], ["xdg-open", no_output]))
                 else:
                     self.assertEqual(len(dumps), 1, dumps)
-                    self.assertEqual([os.path.normpath(os.path.join(home, path)) for path in opened], dumps)
+                    program, *paths = opened
+                    self.assertEqual(program, "xdg-open")
+                    self.assertEqual([os.path.normpath(os.path.join(home, path)) for path in paths], dumps)
+
+    def test_the_dump_goes_to_the_best_viewer_there_or_the_help_says_what_to_install(self):
+        no_viewer = "file://" + urllib.parse.quote(os.path.join(self.prefix, "lib", "qiro", "QIRO.html")) + "#no-viewer"
+        with open(os.path.join(self.prefix, "lib", "qiro", "QIRO.html"), encoding="utf-8") as page:
+            self.assertTrue('id="no-viewer"' in page.read(), "the help page has no section no-viewer")
+        home = tempfile.mkdtemp(prefix="qiro-home-")
+        self.addCleanup(shutil.rmtree, home)
+        env = self.session("output named", home)
+        os.makedirs(os.path.join(home, "runs"))
+        [dump] = self.start_device(env, home)
+        save = dump.removesuffix(".vcd") + ".gtkw"
+        self.assertTrue(os.path.isfile(save), "no save file beside the dump")
+        gtkwave = ["gtkwave", "--rcvar", "do_initial_zoom_fit yes", "--dump=" + dump, "--save=" + save]
+        # The viewers installed, the desktop's viewer for the dump's type
+        # (none: ""), and what the action hands the dump to.
+        cases = [
+            (("gtkwave", "pulseview"), "viewer.desktop", gtkwave),
+            (("gtkwave",), "", gtkwave),
+            (("pulseview",), "viewer.desktop", ["pulseview", "-I", "vcd", "-i", dump]),
+            ((), "viewer.desktop", ["xdg-open", dump]),
+            ((), "", ["xdg-open", no_viewer]),
+        ]
+        for viewers, viewer_for_vcd, opened in cases:
+            with self.subTest(viewers=viewers, viewer_for_vcd=viewer_for_vcd):
+                self.assertEqual(self.run_action(env, home, viewers, viewer_for_vcd), opened)
+        # Without its save file, GTKWave still opens the dump.
+        os.remove(save)
+        self.assertEqual(self.run_action(env, home, ("gtkwave",)), gtkwave[:-1])
 
 
 class FileTypes(unittest.TestCase):
@@ -379,6 +433,25 @@ class FileTypes(unittest.TestCase):
             for path in (os.path.join(examples, name), unnamed):
                 with self.subTest(path=os.path.basename(path)):
                     self.assertEqual(self.content_type(path), kind)
+
+    def test_the_desktop_database_offers_qiro_for_each_type(self):
+        applications = os.path.join(self.folder, "share", "applications")
+        subprocess.run(["update-desktop-database", applications], check=True)
+        [entry] = [name for name in os.listdir(applications) if name.endswith(".desktop")]
+        # This prefix's and the system's, not the user's; its command on the
+        # PATH, as an entry whose program is not there is left out.
+        env = dict(os.environ, XDG_DATA_DIRS=os.path.join(self.folder, "share") + ":/usr/share",
+                   XDG_DATA_HOME=os.path.join(self.folder, "no-user-data"),
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "no-user-config"),
+                   PATH=os.path.join(self.folder, "bin") + ":" + os.environ["PATH"])
+        for kind in ("text/x-kxv", "application/x-kxw"):
+            with self.subTest(kind=kind):
+                answer = subprocess.run(["gio", "mime", kind], capture_output=True, text=True, env=env,
+                                        check=True).stdout
+                # Recommended: the applications for this very type, not for
+                # a type it is a kind of (text/plain).
+                recommended = answer.partition("Recommended applications:")[2]
+                self.assertEqual(recommended.split(), [entry], answer)
 
     def test_each_type_has_its_name_and_the_text_one_is_text(self):
         for kind, comment, parent in (("application/x-kxw", "KXW waveform file", None),

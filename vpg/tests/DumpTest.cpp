@@ -11,12 +11,14 @@
 
 #include <csignal>
 #endif
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 #include "device/Device.h"
+#include "dump/GtkwWriter.h"
 #include "KxRun.h"
 #include "TestFiles.h"
 #include "TableCases.h"
@@ -49,6 +51,7 @@ struct Started {
     std::int32_t code;
     bool running;
     std::string failure;
+    std::string saveFailure;
 };
 
 Started StartWithDump(const std::string& input, const std::string& dump)
@@ -58,7 +61,7 @@ Started StartWithDump(const std::string& input, const std::string& dump)
     VirtualDevice device;
     device.Init(settings);
     const std::int32_t code = device.Start(input.c_str(), kKindKxv, nullptr);
-    return {code, device.Running(), device.DumpFailure()};
+    return {code, device.Running(), device.DumpFailure(), device.SaveFileFailure()};
 }
 
 // Starts `input` on a device set up from the environment `variables`.
@@ -70,11 +73,11 @@ Started StartFromEnvironment(const std::map<std::string, std::string>& variables
         return found == variables.end() ? nullptr : found->second.c_str();
     });
     if (!read.settings)
-        return {-1, false, read.error};
+        return {-1, false, read.error, {}};
     VirtualDevice device;
     device.Init(*read.settings);
     const std::int32_t code = device.Start(input.c_str(), kKindKxv, nullptr);
-    return {code, device.Running(), device.DumpFailure()};
+    return {code, device.Running(), device.DumpFailure(), device.SaveFileFailure()};
 }
 
 // Every path under `folder`, symlinks not followed.
@@ -192,7 +195,8 @@ TEST(DumpTest, ReplacesASymlinkRatherThanTheFileItNames)
     EXPECT_EQ(test::ReadText(dir.File("other.txt")), "someone else's file\n");
     EXPECT_FALSE(fs::is_symlink(dir.File("out.vcd")));
     EXPECT_EQ(test::ReadText(dir.File("out.vcd")).rfind("$date ", 0), 0u);
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", "other.txt", "out.vcd"}));
+    EXPECT_EQ(Names(dir.Path()),
+              (std::set<std::string>{"in.kxv", "other.txt", "out.gtkw", "out.vcd"}));
 }
 
 TEST(DumpTest, WritesToACharacterDeviceDirectly)
@@ -203,7 +207,72 @@ TEST(DumpTest, WritesToACharacterDeviceDirectly)
     const Started started = StartWithDump(input, test::kOnWindows ? "NUL" : "/dev/null");
     EXPECT_EQ(started.code, kStarted) << started.failure;
     EXPECT_TRUE(started.running);
+    // A dump thrown away has no view beside it.
+    EXPECT_EQ(started.saveFailure, "");
+    if (!test::kOnWindows) {
+        EXPECT_FALSE(fs::exists("/dev/null.gtkw"));
+    }
 }
+
+// Beside the dump, GTKWave's save file: the dump it views, every signal in
+// the file's order (a bus as one trace of its bits, in hex), and a zoom at
+// which the whole run, 40 vectors of 40 ns, fills the waves' width.
+TEST(DumpTest, WritesAGtkWaveSaveFileBesideTheDump)
+{
+    test::ScratchDir dir;
+    const std::string dump = dir.File("out.vcd");
+    const Started started = StartWithDump(test::Example("counter.kxv"), dump);
+    ASSERT_EQ(started.code, kStarted) << started.failure;
+    EXPECT_EQ(started.saveFailure, "");
+    const std::string save = test::ReadText(dir.File("out.gtkw"));
+    EXPECT_NE(save.find("\n[dumpfile] \"" + dump + "\"\n"), std::string::npos) << save;
+    EXPECT_NE(save.find("\n@28\nkxvpg.CLK\n@28\nkxvpg.EN\n@22\nkxvpg.COUNT[3:0]\n"),
+              std::string::npos)
+        << save;
+    EXPECT_EQ(save.find("COUNT [", 0), std::string::npos) << "a bus's bits as traces of their own";
+    const std::size_t zoomLine = save.find("\n*");
+    ASSERT_NE(zoomLine, std::string::npos) << save;
+    const double zoom = std::stod(save.substr(zoomLine + 2));
+    // GTKWave shows 2^-zoom / 200 ns a pixel here; the waves are 760 pixels wide.
+    EXPECT_NEAR(std::exp2(-zoom) / 200 * 760, 1600, 1) << save;
+}
+
+TEST(DumpTest, ASaveFileThatCannotBeWrittenLeavesTheStartAndSaysSo)
+{
+    test::ScratchDir dir;
+    const std::string input = dir.File("in.kxv");
+    test::WriteText(input, CounterKxv(4));
+    fs::create_directory(dir.File("out.gtkw"));
+    const Started started = StartWithDump(input, dir.File("out.vcd"));
+    EXPECT_EQ(started.code, kStarted) << started.failure;
+    EXPECT_TRUE(started.running);
+    EXPECT_EQ(started.saveFailure, "KXVPG_OUTPUT: cannot write the dump's GTKWave save file to \"" +
+                                       dir.File("out.gtkw") + "\": it is a directory");
+    EXPECT_EQ(test::ReadText(dir.File("out.vcd")).rfind("$date ", 0), 0u);
+}
+
+struct SaveFileCase {
+    const char* name;
+    const char* dump;
+    const char* save;  // "" for none
+};
+
+const SaveFileCase kSaveFiles[] = {
+    {"ExtensionReplaced", "runs/out.vcd", "runs/out.gtkw"},
+    {"LastExtensionOnly", "run.1.vcd", "run.1.gtkw"},
+    {"NoExtension", "runs.d/out", "runs.d/out.gtkw"},
+    {"HiddenFileWithoutExtension", "runs/.vcd", "runs/.vcd.gtkw"},
+    {"DumpNamedAsASaveFile", "view.gtkw", ""},
+};
+
+class SaveFileTest : public testing::TestWithParam<SaveFileCase> {};
+
+TEST_P(SaveFileTest, IsTheDumpsNameWithItsOwnExtension)
+{
+    EXPECT_EQ(SaveFilePath(GetParam().dump), GetParam().save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveFileTest, testing::ValuesIn(kSaveFiles), CaseName());
 
 #if !defined(_WIN32)
 // A file size limit fails a write in the middle of the dump, as a full disk does.
@@ -252,7 +321,8 @@ TEST(DumpTest, AFailedDumpLeavesTheEarlierOneWhole)
     EXPECT_EQ(started.failure,
               "KXVPG_OUTPUT: cannot write the dump to \"" + dump + "\": File too large");
     EXPECT_EQ(test::ReadText(dump), good);
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"big.kxv", "out.vcd", "small.kxv"}));
+    EXPECT_EQ(Names(dir.Path()),
+              (std::set<std::string>{"big.kxv", "out.gtkw", "out.vcd", "small.kxv"}));
 #endif
 }
 
@@ -276,7 +346,7 @@ TEST(DumpTest, TheDefaultDumpMakesItsFolderAndReplacesTheLastOne)
         const std::string dump = test::ReadText(state + "/qiro/output.vcd");
         EXPECT_NE(dump.find("\n#" + std::to_string(vectors) + "\n"), std::string::npos) << dump;
     }
-    EXPECT_EQ(Names(state + "/qiro"), std::set<std::string>{"output.vcd"});
+    EXPECT_EQ(Names(state + "/qiro"), (std::set<std::string>{"output.gtkw", "output.vcd"}));
     if (!test::kOnWindows) {
         for (const std::string& folder : {state, state + "/qiro"})
             EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
@@ -453,7 +523,8 @@ TEST(DumpTest, RemovesWhatKilledDumpsLeftInItsFolder)
 
     const Started started = StartWithDump(input, dir.File("out.vcd"));
     EXPECT_EQ(started.code, kStarted) << started.failure;
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", "out.vcd", running, notADumps}));
+    EXPECT_EQ(Names(dir.Path()),
+              (std::set<std::string>{"in.kxv", "out.gtkw", "out.vcd", running, notADumps}));
 }
 
 // The temporary name fits wherever the dump's own name does.
@@ -466,9 +537,18 @@ TEST(DumpTest, TakesADumpNameAsLongAsTheSystemDoes)
         test::WriteText(input, CounterKxv(4));
         const std::string name = std::string(length - 4, 'd') + ".vcd";
 
+        // The save file's name is a byte longer: beyond the longest name
+        // it is not written, and the start stands.
+        const std::string save = std::string(length - 4, 'd') + ".gtkw";
+        const bool saveFits = save.size() <= 255;
+
         const Started started = StartWithDump(input, dir.File(name));
         EXPECT_EQ(started.code, kStarted) << length << ": " << started.failure;
-        EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"in.kxv", name}));
+        std::set<std::string> expected{"in.kxv", name};
+        if (saveFits)
+            expected.insert(save);
+        EXPECT_EQ(Names(dir.Path()), expected);
+        EXPECT_EQ(started.saveFailure.empty(), saveFits) << started.saveFailure;
     }
 }
 

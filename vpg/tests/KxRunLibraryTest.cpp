@@ -237,7 +237,9 @@ TEST_F(KxRunLibraryTest, WritesNothingButTheNamedDump)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"out.vcd"});
+    std::sort(names.begin(), names.end());
+    // The dump and its GTKWave save file.
+    EXPECT_EQ(names, (std::vector<std::string>{"out.gtkw", "out.vcd"}));
     EXPECT_NE(vpg::test::ReadText(vcd).find("$timescale 10 ns $end"), std::string::npos);
 }
 
@@ -406,7 +408,8 @@ TEST_F(KxRunLibraryTest, ADumpHeldOpenByAnotherProgram)
                                 "\": another program holds it open\n");
             EXPECT_EQ(DumpBody(vcd), DumpBody(expected.File("first.vcd")));
         }
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+        // The dump and its save file beside it, and no temporary left.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
     }
 }
 

@@ -64,6 +64,13 @@ const FaultCase kFaults[] = {
     {"NoVersion", "KXV \n", kFormatError, 1, 5},
     {"NewerVersion", "KXV 3\n", kWrongKind, 1, 5},
     {"AfterVersion", "KXV 2 beta\n", kFormatError, 1, 7},
+    {"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBFKXV 2\n", kWrongKind, 1, 1},
+    {"ByteOrderMarkAfterTheVersion", "KXV 2\xEF\xBB\xBF\n", kFormatError, 1, 5},
+    {"ByteOrderMarkOnAVector",
+     std::string(kHead) + "\xEF\xBB\xBF"
+                          "1 0x00\n",
+     kFormatError, 5, 1},
+    {"AfterVersionBehindAByteOrderMark", "\xEF\xBB\xBFKXV 2 beta\n", kFormatError, 1, 7},
     {"UnknownKeyword", "KXV 2\nSIGNALS A 0\n", kFormatError, 2, 1},
     {"NameStartsWithDigit", "KXV 2\nSIGNAL 9A 0\n", kFormatError, 2, 8},
     {"NameTooLong", "KXV 2\nSIGNAL " + std::string(65, 'A') + " 0\n", kFormatError, 2, 8},
@@ -176,6 +183,16 @@ TEST(KxvReaderTest, TakesCommentsBlankLinesTabsAndCrLf)
     EXPECT_EQ(Vector(pattern, 0)[0], 1);
     EXPECT_EQ(Vector(pattern, 1)[0], 0);
     EXPECT_EQ(pattern.timing.value, 12'500'000u);
+}
+
+// As Notepad saves "UTF-8 with BOM": the mark before the first line.
+TEST(KxvReaderTest, TakesAByteOrderMarkBeforeTheFirstLine)
+{
+    Pattern pattern;
+    const Diagnosis d =
+        Read("\xEF\xBB\xBFKXV 2\r\nSIGNAL A 0\r\nINTERVAL 10ns\r\n1\r\n0\r\n", pattern);
+    ASSERT_TRUE(d.Ok()) << d.expected << " / " << d.found;
+    EXPECT_EQ(pattern.length, 2u);
 }
 
 // A line holds kMaxLineBytes bytes, its break (LF or CR LF) not counted:

@@ -50,7 +50,7 @@ const CodeCase kCases[] = {
      ": result 0: output starts\n"
      "  timing: FREQUENCY 25 MHz asked, 25 MHz reached, divider 4 of the 100 MHz master clock, "
      "error 0.000 ppm\n"
-     "  pattern: 3 signals, 16 vectors of the memory depth 1048576\n"},
+     "  pattern: 3 signals, 40 vectors of the memory depth 1048576\n"},
     {"FileNotFound", "missing.kxv", 1,
      Reported(": ", 1) + "  expected a readable file, found No such file or directory\n"},
     {"FileUnreadable", "folder.kxv", 2,
@@ -60,8 +60,8 @@ const CodeCase kCases[] = {
     {"FormatError", "bad-value.kxv", 4,
      Reported(":7:1: ", 4) + "  expected 0 or 1 for CLK, found \"2\"\n"},
     {"Truncated", "truncated.kxw", 4,
-     Reported(": offset 126: ", 4) +
-         "  expected 64 bytes of vectors from offset 63, found 63 bytes\n"},
+     Reported(": offset 222: ", 4) +
+         "  expected 160 bytes of vectors from offset 63, found 159 bytes\n"},
     {"VersionTooOld", "version-1.kxv", 5,
      Reported(":1:5: ", 5) + "  expected version 2 or newer, found version 1\n"},
     {"VersionTooOldKxw", "version-1.kxw", 5,

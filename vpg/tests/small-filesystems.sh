@@ -37,7 +37,8 @@ unshare -rm sh -eu -c '
   KXVPG_OUTPUT=$dir/full/out.vcd "$start_once" "$library" "$dir/big.kxv" >"$dir/out" 2>"$dir/err"
   expect 15 "KxRun: KXVPG_OUTPUT: cannot write the dump to \"$dir/full/out.vcd\": No space left on device"
   cmp "$dir/full/out.vcd" "$dir/good.vcd" || fail "the earlier dump changed"
-  [ "$(ls -A "$dir/full")" = out.vcd ] || fail "left in the folder: $(ls -A "$dir/full")"
+  # The dump and its save file, from the first start.
+  [ "$(ls -A "$dir/full" | tr "\n" " ")" = "out.gtkw out.vcd " ] || fail "left in the folder: $(ls -A "$dir/full")"
 
   KXVPG_OUTPUT=$dir/ro/out.vcd "$start_once" "$library" "$dir/small.kxv" >"$dir/out" 2>"$dir/err"
   expect 15 "KxRun: KXVPG_OUTPUT: cannot write the dump to \"$dir/ro/out.vcd\": Read-only file system"

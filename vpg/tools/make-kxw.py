@@ -25,7 +25,22 @@ def kxw(signals, vectors, channels=32, timing=(FREQUENCY, 25_000_000 * 10**6),
 
 
 COUNTER_SIGNALS = [("CLK", [0]), ("EN", [1]), ("COUNT", [7, 6, 5, 4])]
-COUNTER = [(i & 1) | ((0 if i >= 14 else 1) << 1) | (i << 4) for i in range(16)]
+
+
+def counter():
+    """counter.kxv's vectors: CLK toggles on each vector, COUNT goes up by one
+    on each rising edge of CLK while EN is high, and EN is low for the four
+    clock periods from vector 16 on."""
+    vectors, count = [], 0
+    for i in range(40):
+        clk, en = i & 1, 0 if 16 <= i < 24 else 1
+        if clk and en:
+            count = (count + 1) % 16
+        vectors.append(clk | en << 1 | count << 4)
+    return vectors
+
+
+COUNTER = counter()
 
 FILES = {
     # The same counter as counter.kxv, 25 MHz.

@@ -7,6 +7,7 @@
 #include "formats/Loader.h"
 #include "pattern/Text.h"
 #include "system/System.h"
+#include "dump/GtkwWriter.h"
 #include "dump/VcdWriter.h"
 
 namespace vpg {
@@ -60,6 +61,7 @@ std::int32_t VirtualDevice::Start(const char* path, std::int32_t kind, const Sta
         return kNoDevice;
     Stop();
     dumpFailure_.clear();
+    saveFailure_.clear();
     if (settings_->forcedResult) {
         const std::int32_t forced = *settings_->forcedResult;
         running_ = forced == kStarted || forced == kCloseTiming;
@@ -122,12 +124,26 @@ bool VirtualDevice::Dump(const LoadOutcome& loaded, const StartParams* params)
         }
     }
     DumpFile file(path, loaded.file, isDefault);
+    DumpLength length;
     if (file.Ok())
-        WriteVcd(file, pattern_, header);
-    if (file.Commit())
+        length = WriteVcd(file, pattern_, header);
+    const bool toDevice = file.ToDevice();
+    if (!file.Commit()) {
+        dumpFailure_ = setting + ": " + file.Error();
+        return false;
+    }
+    // A viewer's view of the dump beside it; a dump that goes to a device
+    // has none. The dump is what the device drives: a save file that cannot
+    // be written is said, and the start stands.
+    const std::string savePath = SaveFilePath(path);
+    if (toDevice || savePath.empty())
         return true;
-    dumpFailure_ = setting + ": " + file.Error();
-    return false;
+    DumpFile saveFile(savePath, loaded.file, isDefault, "the dump's GTKWave save file");
+    if (saveFile.Ok())
+        WriteGtkw(saveFile, pattern_, path, length);
+    if (!saveFile.Commit())
+        saveFailure_ = setting + ": " + saveFile.Error();
+    return true;
 }
 
 std::int32_t VirtualDevice::Stop()

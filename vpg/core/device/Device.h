@@ -34,6 +34,9 @@ public:
     std::int32_t Start(const char* path, std::int32_t kind, const StartParams* params);
     std::int32_t Stop();
     const std::string& DumpFailure() const { return dumpFailure_; }
+    // After a start: where and why the dump's GTKWave save file could not be
+    // written; empty when it was, or when the dump has none.
+    const std::string& SaveFileFailure() const { return saveFailure_; }
 
     bool Running() const { return running_; }
     std::int32_t Level(int level) const { return levels_[level]; }
@@ -49,6 +52,7 @@ private:
     bool running_ = false;
     Pattern pattern_;
     std::string dumpFailure_;
+    std::string saveFailure_;
 };
 
 }  // namespace vpg

@@ -32,7 +32,9 @@ std::string Refusal(const os::PathInfo& target, const os::FileId& input, bool in
 
 }  // namespace
 
-DumpFile::DumpFile(const std::string& path, const os::FileId& input, bool inOwnFolder) : path_(path)
+DumpFile::DumpFile(const std::string& path, const os::FileId& input, bool inOwnFolder,
+                   std::string what)
+    : path_(path), what_(std::move(what))
 {
     const os::PathInfo target = os::Inspect(path);
     error_ = Refusal(target, input, inOwnFolder);
@@ -84,7 +86,7 @@ bool DumpFile::Commit()
 
 std::string DumpFile::Error() const
 {
-    return "cannot write the dump to \"" + path_ + "\": " + error_;
+    return "cannot write " + what_ + " to \"" + path_ + "\": " + error_;
 }
 
 }  // namespace vpg

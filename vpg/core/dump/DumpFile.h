@@ -22,14 +22,18 @@ class DumpFile {
 public:
     // Opens the dump at `path`, refusing the file `input`; `inOwnFolder`:
     // the path is in the user's own folder of the default dump. When it
-    // fails, the result is closed and Error() says why.
-    DumpFile(const std::string& path, const os::FileId& input, bool inOwnFolder);
+    // fails, the result is closed and Error() says why; `what` names the
+    // file in that message.
+    DumpFile(const std::string& path, const os::FileId& input, bool inOwnFolder,
+             std::string what = "the dump");
     // Removes what was written when the dump was not committed.
     ~DumpFile();
     DumpFile(const DumpFile&) = delete;
     DumpFile& operator=(const DumpFile&) = delete;
 
     bool Ok() const { return error_.empty(); }
+    // Whether it goes straight to a character device, not to a file.
+    bool ToDevice() const { return temporaryPath_.empty(); }
     // Writes `size` bytes; after a failure, nothing more.
     void Write(const void* data, std::size_t size);
     // Completes the dump: closes it and gives it its name; false on failure.
@@ -41,6 +45,7 @@ private:
     void Fail(std::string reason);
 
     std::string path_;
+    std::string what_;
     std::string temporaryPath_;  // empty when writing to a device directly
     os::WriteFile file_;
     std::string error_;

@@ -481,7 +481,7 @@ std::string DumpDate(std::chrono::system_clock::time_point when)
     return text;
 }
 
-void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
+DumpLength WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
 {
     const u128 scaled = u128{header.clock.divider} * kFemtoPerSecond;
     const bool whole = scaled % header.masterHz == 0;
@@ -520,7 +520,7 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
         out << (width > 1 ? " on channels " : " on channel ") << ChannelRuns(signal.channels)
             << "\n";
     }
-    out << "$end\n$timescale " << scale->text << " $end\n$scope module kxvpg $end\n";
+    out << "$end\n$timescale " << scale->text << " $end\n$scope module " << kDumpScope << " $end\n";
 
     std::vector<std::uint32_t> channels;  // of each wire
     for (const Signal& signal : pattern.signals) {
@@ -536,8 +536,10 @@ void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header)
     out << "$upscope $end\n$enddefinitions $end\n";
 
     WriteChanges(ChangeText(pattern, std::move(channels), timeOf), pattern.vectors.Size(), out);
-    out << '#' << timeOf(pattern.length) << '\n';
+    const u128 end = timeOf(pattern.length);
+    out << '#' << end << '\n';
     out.Finish();
+    return {end, scale->femtoseconds};
 }
 
 }  // namespace vpg

@@ -13,8 +13,12 @@
 #include "dump/DumpFile.h"
 #include "pattern/Pattern.h"
 #include "pattern/Timing.h"
+#include "pattern/UInt128.h"
 
 namespace vpg {
+
+// The scope that holds every wire of the dump.
+inline constexpr const char* kDumpScope = "kxvpg";
 
 struct DumpHeader {
     std::string date;  // when the dump was made, DumpDate's form
@@ -30,7 +34,13 @@ struct DumpHeader {
 // "2026-12-21 13:44:07 UTC".
 std::string DumpDate(std::chrono::system_clock::time_point when);
 
+// How long a dump runs: its last time, in units of its timescale.
+struct DumpLength {
+    u128 endTime = 0;
+    std::uint64_t timescaleFemtoseconds = 1;
+};
+
 // Writes the dump into `file`; a write that fails stays in `file`.
-void WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header);
+DumpLength WriteVcd(DumpFile& file, const Pattern& pattern, const DumpHeader& header);
 
 }  // namespace vpg

@@ -132,6 +132,12 @@ bool KxvReader::Read()
 bool KxvReader::ReadVersion(std::string_view line)
 {
     constexpr const char* kFirstLine = "\"KXV\" and a version on the first line";
+    // Editors on Windows may begin a UTF-8 file with a byte-order mark. It
+    // is not part of the text, and columns are counted after it, as the
+    // editor shows them.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line.starts_with(kByteOrderMark))
+        line.remove_prefix(kByteOrderMark.size());
     if (!line.starts_with("KXV") || line.size() == 3 || !IsBlank(line[3]))
         return At(kWrongKind, 1, kFirstLine, Shown(line));
     Cursor c{line, 3};

@@ -64,11 +64,9 @@ void PrintTo(const FileDialogCanceller::Opening& o, std::ostream* os)
         << o.nameBox.toStdString() << "'";
 }
 
-enum class From { Unavailable, NoDevice, Ready, Running };
-
 struct BrowseCase {
     const char* name;
-    From from;
+    StartState from;
     bool offered;  // Browse enabled: each click opens the dialog
     std::string fileName;
 };
@@ -80,14 +78,7 @@ TEST_P(Browse, CancelledTwice)
     const BrowseCase& c = GetParam();
     FileDialogCanceller canceller;
     Open([&] {
-        if (c.from == From::Unavailable)
-            dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);  // as a failed binding leaves it
-        if (c.from == From::Ready) {
-            ASSERT_NO_FATAL_FAILURE(ReachReady());
-        }
-        if (c.from == From::Running) {
-            ASSERT_NO_FATAL_FAILURE(ReachRunning());
-        }
+        ASSERT_NO_FATAL_FAILURE(Reach(c.from));
         SetText(dlg, IDC_FILE_NAME, "/waves/chosen before.kxw");
         const PanelView before = ViewOf(dlg);
 
@@ -107,10 +98,10 @@ TEST_P(Browse, CancelledTwice)
 }
 
 const BrowseCase kBrowses[] = {
-    {"Unavailable", From::Unavailable, true, kWaveformPattern},
-    {"NoDevice", From::NoDevice, true, kWaveformPattern},
-    {"Ready", From::Ready, true, kWaveformPattern},
-    {"RunningOffersNoBrowse", From::Running, false, "/waves/chosen before.kxw"},
+    {"Unavailable", StartState::Unavailable, true, kWaveformPattern},
+    {"NoDevice", StartState::NoDevice, true, kWaveformPattern},
+    {"Ready", StartState::Ready, true, kWaveformPattern},
+    {"RunningOffersNoBrowse", StartState::Running, false, "/waves/chosen before.kxw"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, Browse, testing::ValuesIn(kBrowses), CaseName());

@@ -18,11 +18,9 @@ namespace {
 
 using ::PrintTo;  // the cases here print as their names
 
-enum class From { Unavailable, NoDevice, Ready, Running };
-
 struct DropCase {
     const char* name;
-    From from;
+    StartState from;
     std::vector<std::string> urls;
     bool taken;  // File Name then holds the one file's path
 };
@@ -55,14 +53,7 @@ TEST_P(DroppedFiles, GoIntoFileNameOnlyAsOneWaveformFileWhileBrowseIsOffered)
 {
     const DropCase& c = GetParam();
     Open([&] {
-        if (c.from == From::Unavailable)
-            dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);  // as a failed binding leaves it
-        if (c.from == From::Ready) {
-            ASSERT_NO_FATAL_FAILURE(ReachReady());
-        }
-        if (c.from == From::Running) {
-            ASSERT_NO_FATAL_FAILURE(ReachRunning());
-        }
+        ASSERT_NO_FATAL_FAILURE(Reach(c.from));
         SetText(dlg, IDC_FILE_NAME, kBefore);
         const PanelView before = ViewOf(dlg);
         Drop(dlg, c.urls);
@@ -77,13 +68,13 @@ TEST_P(DroppedFiles, GoIntoFileNameOnlyAsOneWaveformFileWhileBrowseIsOffered)
 }
 
 const DropCase kDrops[] = {
-    {"OneKxvInNoDevice", From::NoDevice, {"file:///waves/run%201.kxv"}, true},
-    {"OneKxwInReady", From::Ready, {"file:///waves/PATTERN.KXW"}, true},
-    {"OneKxvInUnavailable", From::Unavailable, {"file:///waves/a.Kxv"}, true},
-    {"NotWhileRunning", From::Running, {"file:///waves/next.kxw"}, false},
-    {"AnotherKind", From::NoDevice, {"file:///waves/notes.txt"}, false},
-    {"TwoWaveformFiles", From::Ready, {"file:///waves/a.kxw", "file:///waves/b.kxv"}, false},
-    {"NoLocalFile", From::NoDevice, {"https://example.org/a.kxw"}, false},
+    {"OneKxvInNoDevice", StartState::NoDevice, {"file:///waves/run%201.kxv"}, true},
+    {"OneKxwInReady", StartState::Ready, {"file:///waves/PATTERN.KXW"}, true},
+    {"OneKxvInUnavailable", StartState::Unavailable, {"file:///waves/a.Kxv"}, true},
+    {"NotWhileRunning", StartState::Running, {"file:///waves/next.kxw"}, false},
+    {"AnotherKind", StartState::NoDevice, {"file:///waves/notes.txt"}, false},
+    {"TwoWaveformFiles", StartState::Ready, {"file:///waves/a.kxw", "file:///waves/b.kxv"}, false},
+    {"NoLocalFile", StartState::NoDevice, {"https://example.org/a.kxw"}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Panel, DroppedFiles, testing::ValuesIn(kDrops), CaseName());

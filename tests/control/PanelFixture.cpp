@@ -98,3 +98,13 @@ void PanelTest::ReachRunning()
     ASSERT_EQ(ViewOf(dlg), RunningView(kFakeModel));
     fake.Clear();
 }
+
+void PanelTest::Reach(StartState state)
+{
+    if (state == StartState::Unavailable)
+        dlg.GetDlgItem(IDC_GET_HARDWARE)->EnableWindow(FALSE);
+    if (state == StartState::Ready)
+        ReachReady();
+    if (state == StartState::Running)
+        ReachRunning();
+}

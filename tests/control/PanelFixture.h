@@ -35,6 +35,10 @@ void PrintTo(const PanelView& view, std::ostream* os);
 void PrintTo(const RuntimeCall& call, std::ostream* os);
 void PrintTo(const QString& text, std::ostream* os);
 
+// The states a case of the window can start from: Unavailable is No Device
+// with Get Hardware disabled, as a failed binding leaves it.
+enum class StartState { Unavailable, NoDevice, Ready, Running };
+
 class PanelTest : public testing::Test {
 protected:
     // Opens the window, points its binding at `fake` and runs `body`;
@@ -44,6 +48,8 @@ protected:
     void ReachReady();
     // On through a Start of kStartedFile answered 0; empties the log.
     void ReachRunning();
+    // From No Device to `state`; Ready and Running as the two above.
+    void Reach(StartState state);
 
     // Answers every box with its escape button unless told otherwise.
     BoxAnswerer answerer;

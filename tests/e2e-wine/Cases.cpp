@@ -1131,14 +1131,9 @@ void PicturesGrowWithTheDpi(const Build& build)
     }
 }
 
-struct Case {
-    const char* name;
-    void (*run)(const Build&);
-};
-
 // One ctest test per row, read from here by CMakeLists.txt: keep each row
 // on one line, {"name", Function},.
-const Case kCases[] = {
+const Case<Build> kCases[] = {
     {"opens_in_no_device", OpensInNoDevice},
     {"command_line_file_goes_into_file_name", CommandLineFileGoesIntoFileName},
     {"load_failure_box", LoadFailureBox},
@@ -1166,7 +1161,7 @@ const Case kCases[] = {
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-        for (const Case& c : kCases)
+        for (const Case<Build>& c : kCases)
             std::printf("%s\n", c.name);
         return 0;
     }
@@ -1175,18 +1170,5 @@ int main(int argc, char** argv)
         return 2;
     }
     const Build build = {WindowsPath(argv[2]), WindowsPath(argv[3])};
-    for (const Case& c : kCases) {
-        if (std::strcmp(c.name, argv[1]) != 0)
-            continue;
-        try {
-            c.run(build);
-        } catch (const Failure& failure) {
-            std::fprintf(stderr, "FAILED %s: %s\n", c.name, failure.what());
-            return 1;
-        }
-        std::printf("passed %s\n", c.name);
-        return 0;
-    }
-    std::fprintf(stderr, "no case %s\n", argv[1]);
-    return 2;
+    return RunCase(kCases, argv[1], build);
 }

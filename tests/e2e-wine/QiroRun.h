@@ -8,10 +8,15 @@
 // for a condition, polled up to a deadline; a condition that does not come
 // true, or a check that fails, throws Failure. The run ends the program if
 // it is still running.
+//
+// Each driver is a table of such cases, run one per start (RunCase).
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -172,3 +177,33 @@ void GetVirtualDevice(QiroRun& run);
 // Esc, wherever the focus is, as an operator ends the program, and its end
 // with status 0.
 void EndByEsc(QiroRun& run);
+
+// A row of a driver's table of cases: the name its ctest test carries and
+// the case's steps, given the paths the driver was started with.
+template <typename Paths>
+struct Case {
+    const char* name;
+    void (*run)(const Paths&);
+};
+
+// Runs the case of `cases` called `name`: "passed <name>" on stdout, or
+// "FAILED <name>: <why>" on stderr when a Failure ends it. Returns the
+// driver's exit code: 0 passed, 1 failed, 2 no such case.
+template <typename Paths, std::size_t Count>
+int RunCase(const Case<Paths> (&cases)[Count], const char* name, const Paths& paths)
+{
+    for (const Case<Paths>& c : cases) {
+        if (std::strcmp(c.name, name) != 0)
+            continue;
+        try {
+            c.run(paths);
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "FAILED %s: %s\n", c.name, failure.what());
+            return 1;
+        }
+        std::printf("passed %s\n", c.name);
+        return 0;
+    }
+    std::fprintf(stderr, "no case %s\n", name);
+    return 2;
+}

@@ -562,14 +562,9 @@ void PagesAskToCloseQiroAndSayRuntimeKept(const Paths& paths)
     RemoveDirectoryA(installed.c_str());
 }
 
-struct Case {
-    const char* name;
-    void (*run)(const Paths&);
-};
-
 // One ctest test per row, read from here by CMakeLists.txt: keep each row
 // on one line, {"name", Function},.
-const Case kCases[] = {
+const Case<Paths> kCases[] = {
     {"install_run_uninstall", InstallRunUninstall},
     {"upgrade_keeps_the_place_and_the_hardware_runtime", UpgradeKeepsThePlaceAndTheHardwareRuntime},
     {"nothing_changes_while_qiro_runs", NothingChangesWhileQiroRuns},
@@ -593,18 +588,5 @@ int main(int argc, char** argv)
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
     const Paths paths = {WindowsPath(argv[2]), WindowsPath(argv[3]), WindowsPath(argv[4]), self};
-    for (const Case& c : kCases) {
-        if (std::strcmp(c.name, argv[1]) != 0)
-            continue;
-        try {
-            c.run(paths);
-        } catch (const Failure& failure) {
-            std::fprintf(stderr, "FAILED %s: %s\n", c.name, failure.what());
-            return 1;
-        }
-        std::printf("passed %s\n", c.name);
-        return 0;
-    }
-    std::fprintf(stderr, "no case %s\n", argv[1]);
-    return 2;
+    return RunCase(kCases, argv[1], paths);
 }

@@ -5,6 +5,11 @@
 #
 # qiro_add_wine_test(<target> [<name>]) registers a Windows test program as
 # one ctest test, run under Wine with no display.
+#
+# qiro_add_wine_cases(<group> <driver> <source> ARGUMENTS <argument>...
+# [ENVIRONMENT <variable>=<value>...]) registers one ctest test <group>.<case>
+# per row of <source>'s table kCases, read from there: `<driver> <case>
+# <argument>...` in a Wine session of its own (session.sh).
 
 set(QIRO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
 # A 64-bit prefix, as most operators' PCs are, for the installer's test:
@@ -35,4 +40,21 @@ function(qiro_add_wine_test target)
   endif()
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
+endfunction()
+
+function(qiro_add_wine_cases group driver source)
+  cmake_parse_arguments(PARSE_ARGV 3 wine "" "" "ARGUMENTS;ENVIRONMENT")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  file(STRINGS ${source} rows REGEX "^    {\"[a-z_]+\", [A-Z][A-Za-z]+},$")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "^    {\"([a-z_]+)\".*" "\\1" case "${row}")
+    add_test(NAME ${group}.${case}
+      COMMAND /bin/bash ${QIRO_WINE_SCRIPTS}/session.sh ${QIRO_WINE_PREFIX}
+        $<TARGET_FILE:${driver}> ${case} ${wine_ARGUMENTS})
+    set_tests_properties(${group}.${case} PROPERTIES
+      FIXTURES_REQUIRED wine_prefix LABELS "wine;e2e" TIMEOUT 300)
+    if(wine_ENVIRONMENT)
+      set_tests_properties(${group}.${case} PROPERTIES ENVIRONMENT "${wine_ENVIRONMENT}")
+    endif()
+  endforeach()
 endfunction()

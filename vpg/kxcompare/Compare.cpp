@@ -1,5 +1,7 @@
 #include "Compare.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -268,6 +270,12 @@ int Compare(const CommandLine& line, std::ostream& out, std::ostream& err)
         }
         differing += differs;
     }
+    // A range no vector lies in compares nothing: no ground for "equal".
+    if (compared == 0) {
+        err << "kxcompare: " << expectedPath << ": no vector from " << TimeText(line.from)
+            << (line.to ? " before " + TimeText(*line.to) : std::string(" on")) << "\n";
+        return kCompareError;
+    }
     const std::size_t count = pattern.signals.size();
     out << compared << " vectors, " << count << (count == 1 ? " signal: " : " signals: ");
     if (differing == 0) {
@@ -282,9 +290,7 @@ int Compare(const CommandLine& line, std::ostream& out, std::ostream& err)
     return kDifferent;
 }
 
-}  // namespace
-
-int RunKxcompare(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CommandLine line;
     const std::string error = ParseCommandLine(argc, argv, line);
@@ -310,6 +316,25 @@ int RunKxcompare(int argc, const char* const* argv, std::ostream& out, std::ostr
         err << "kxcompare: no memory left on the host\n";
         return kCompareError;
     }
+}
+
+}  // namespace
+
+int RunKxcompare(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    const int status = Run(argc, argv, out, err);
+    // A report that did not reach its reader is no report: say so, and fail.
+    // A write that fails here leaves its reason in errno; one that failed
+    // earlier left the stream failed, and its reason is gone.
+    errno = 0;
+    if (!out.flush()) {
+        err << "kxcompare: cannot write the report to standard output";
+        if (errno != 0)
+            err << ": " << std::strerror(errno);
+        err << "\n";
+        return kCompareError;
+    }
+    return status;
 }
 
 }  // namespace vpg

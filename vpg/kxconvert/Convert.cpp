@@ -1,6 +1,8 @@
 #include "Convert.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -177,9 +179,8 @@ int Convert(const CommandLine& line, std::ostream& out, std::ostream& err)
     return warnings.empty() ? kConverted : kConvertedWithWarnings;
 }
 
-}  // namespace
-
-int RunKxconvert(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+// The exit status; `converting` tells whether a conversion ran.
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool& converting)
 {
     CommandLine line;
     const std::string error = ParseCommandLine(argc, argv, line);
@@ -199,12 +200,37 @@ int RunKxconvert(int argc, const char* const* argv, std::ostream& out, std::ostr
         err << kUsage;
         return kNotConverted;
     }
+    converting = true;
     try {
         return Convert(line, out, err);
     } catch (const std::bad_alloc&) {
         err << "kxconvert: no memory left on the host\n";
         return kNotConverted;
     }
+}
+
+}  // namespace
+
+int RunKxconvert(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    bool converting = false;
+    const int status = Run(argc, argv, out, err, converting);
+    // A line that did not reach its reader is said on standard error. A
+    // conversion's file is written all the same, so that is a warning; the
+    // help or the version lost is the whole work failed. A write that fails
+    // here leaves its reason in errno; one that failed earlier left the
+    // stream failed, and its reason is gone.
+    errno = 0;
+    if (!out.flush()) {
+        err << "kxconvert: cannot write to standard output";
+        if (errno != 0)
+            err << ": " << std::strerror(errno);
+        err << "\n";
+        if (!converting)
+            return kNotConverted;
+        return status == kConverted ? kConvertedWithWarnings : status;
+    }
+    return status;
 }
 
 }  // namespace vpg

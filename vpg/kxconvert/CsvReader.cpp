@@ -128,6 +128,9 @@ Diagnosis ReadCsv(Source& source, const std::vector<SignalChoice>& choices, Patt
             break;
     }
     std::string_view rest = text;
+    // The byte order mark a spreadsheet's "CSV UTF-8" begins with.
+    if (rest.starts_with("\xEF\xBB\xBF"))
+        rest.remove_prefix(3);
     std::uint64_t lineNumber = 0;
     auto nextLine = [&](std::string_view& line) {
         while (!rest.empty()) {

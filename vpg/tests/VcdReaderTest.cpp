@@ -293,6 +293,11 @@ const CsvCase kCsvCases[] = {
      "A ; B[0:1]\r\n1 ; 2\r\n\r\n0 ; 1\r\n",
      {},
      "KXV 2\nSIGNAL A 0\nSIGNAL B 2-1\nINTERVAL 40ns\n1 10\n0 01\n"},
+    {"AByteOrderMarkBeforeTheHeader",
+     "\xEF\xBB\xBF"
+     "CLK,EN\n0,1\n",
+     {},
+     "KXV 2\nSIGNAL CLK 0\nSIGNAL EN 1\nINTERVAL 40ns\n0 1\n"},
     {"TabsAndChosenChannels",
      "D[7:0]\tS\n0xA5\t1\n",
      {{"S", {9}}, {"D", {}}},

@@ -177,6 +177,31 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(refused.returncode, 2, options)
             self.assertFalse(os.path.exists(os.path.join(self.dir, "out.kxv")))
 
+    def test_a_report_that_cannot_be_written_is_no_success(self):
+        output = os.path.join(self.dir, "out.kxv")
+        for command, status in (((KXCONVERT, "--period", "10ns", "--x", "0", self.vcd, output), 1),
+                                ((KXCONVERT, "--help"), 2),
+                                ((KXCOMPARE, "--version"), 2),
+                                ((KXCOMPARE, output, self.vcd), 2)):
+            with open("/dev/full", "w") as full:
+                ran = subprocess.run(command, stdout=full, stderr=subprocess.PIPE, text=True)
+            self.assertEqual(ran.returncode, status, command)
+            self.assertIn("cannot write", ran.stderr)
+            self.assertIn("No space left on device", ran.stderr)
+        # The conversion's file is written all the same.
+        self.assertEqual(run(KXCHECK, output).returncode, 0)
+
+    def test_a_comparison_of_no_vector_is_no_success(self):
+        output = os.path.join(self.dir, "out.kxv")
+        self.assertEqual(run(KXCONVERT, "--period", "10ns", "--x", "0", self.vcd, output)
+                         .returncode, 0)
+        for window in (("--from", "20ns", "--to", "10ns"), ("--from", "10ns", "--to", "10ns"),
+                       ("--from", "1us",)):
+            compared = run(KXCOMPARE, *window, output, self.vcd)
+            self.assertEqual(compared.returncode, 2, window)
+            self.assertIn("no vector from", compared.stderr)
+            self.assertNotIn("equal", compared.stdout)
+
     def test_a_csv_table_by_the_program(self):
         table = os.path.join(self.dir, "t.csv")
         with open(table, "w") as f:

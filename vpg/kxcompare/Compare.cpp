@@ -237,6 +237,7 @@ int Compare(const CommandLine& line, std::ostream& out, std::ostream& err)
 
     std::uint64_t compared = 0;
     std::uint64_t differing = 0;
+    std::uint64_t beyond = 0;  // of those, at or after ACTUAL's end
     std::map<std::string, std::uint64_t> bySignal;
     int shown = 0;
     const VectorStore& want = pattern.vectors;
@@ -247,6 +248,7 @@ int Compare(const CommandLine& line, std::ostream& out, std::ostream& err)
         ++compared;
         if (i >= got.Size()) {
             ++differing;
+            ++beyond;
             if (shown++ < kMostShown)
                 out << "vector " << i << " at " << TimeText(times[i]) << ": ACTUAL ends at "
                     << TimeText(actual.end) << "\n";
@@ -286,6 +288,8 @@ int Compare(const CommandLine& line, std::ostream& out, std::ostream& err)
     std::string list;
     for (const auto& [name, n] : bySignal)
         list += (list.empty() ? "" : ", ") + name + " in " + std::to_string(n);
+    if (beyond > 0)
+        list += (list.empty() ? "" : ", ") + std::to_string(beyond) + " after ACTUAL's end";
     out << (list.empty() ? "" : " (" + list + ")") << "\n";
     return kDifferent;
 }

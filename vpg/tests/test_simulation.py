@@ -202,6 +202,20 @@ class CommandLine(unittest.TestCase):
             self.assertIn("no vector from", compared.stderr)
             self.assertNotIn("equal", compared.stdout)
 
+    def test_vectors_after_the_end_of_actual_are_counted_as_such(self):
+        output = os.path.join(self.dir, "out.kxv")
+        self.assertEqual(run(KXCONVERT, "--period", "10ns", "--x", "0", self.vcd, output)
+                         .returncode, 0)
+        short = os.path.join(self.dir, "short.vcd")
+        with open(short, "w") as f:
+            f.write("$timescale 1ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                    "#0\n0!\n#10\n")
+        compared = run(KXCOMPARE, output, short)
+        self.assertEqual(compared.returncode, 1, compared.stderr)
+        self.assertIn("vector 2 at 20 ns: ACTUAL ends at 10 ns\n", compared.stdout)
+        self.assertIn("3 vectors, 1 signal: 2 vectors differ (2 after ACTUAL's end)\n",
+                      compared.stdout)
+
     def test_a_csv_table_by_the_program(self):
         table = os.path.join(self.dir, "t.csv")
         with open(table, "w") as f:

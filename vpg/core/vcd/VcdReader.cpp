@@ -38,6 +38,14 @@ VcdKind KindOf(std::string_view type)
     return VcdKind::Logic;
 }
 
+// "4 bits, logic": what a declaration gives its code.
+std::string WidthAndType(std::uint32_t width, VcdKind kind)
+{
+    static const char* const kTypes[] = {"logic", "real", "event", "string"};
+    return std::to_string(width) + (width == 1 ? " bit, " : " bits, ") +
+           kTypes[static_cast<int>(kind)];
+}
+
 std::string Joined(const std::vector<std::string>& scopes)
 {
     std::string path;
@@ -152,8 +160,8 @@ std::uint32_t VcdReader::Declare(std::string_view id, std::uint32_t width, VcdKi
         if (widths_[known] != width || kinds_[known] != kind)
             d = Fault(place,
                       "the width and type the code " + Shown(id) + " was first declared with (" +
-                          std::to_string(widths_[known]) + " bits)",
-                      std::to_string(width) + " bits");
+                          WidthAndType(widths_[known], kinds_[known]) + ")",
+                      WidthAndType(width, kind));
         return known;
     }
     const auto code = static_cast<std::uint32_t>(widths_.size());

@@ -185,8 +185,8 @@ Diagnosis ReadCsv(Source& source, const std::vector<SignalChoice>& choices, Patt
     for (std::size_t a = 0; a < signals.size(); ++a)
         for (std::size_t b = 0; b < a; ++b)
             if (signals[a].name == signals[b].name)
-                return Nowhere(kSignalConflict, "signals of distinct names",
-                               "two named " + signals[a].name);
+                return AtLine(kSignalConflict, lineNumber, columns[columnOf[a]],
+                              "signals of distinct names", "two named " + signals[a].name);
     if (std::string error = AssignChannels(signals, widths); !error.empty())
         return Nowhere(kFormatError, "channels that fit the signals", error);
     std::uint32_t most = 0;

@@ -324,6 +324,7 @@ const CsvCase kCsvCases[] = {
     {"TooFewValues", "A,B,C\n1,0\n", {}, nullptr, 2, 4, "2"},
     {"ABadBus", "A,B[3-0]\n1,0\n", {}, nullptr, 1, 3, "\"B[3-0]\""},
     {"NoRow", "A,B\n", {}, nullptr, 2, 1, "the end of the file"},
+    {"TwoColumnsOfOneName", "A,B, A\n0,1,0\n", {}, nullptr, 1, 6, "two named A"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvTest, testing::ValuesIn(kCsvCases), CaseName());

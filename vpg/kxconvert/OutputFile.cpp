@@ -11,6 +11,8 @@ OutputFile::OutputFile(const std::string& path, const os::FileId& input) : path_
         error_ = "it is a directory";
     else if (target.kind == os::FileKind::Regular && target.id == input)
         error_ = "it is the input file";
+    else if (target.readOnly)
+        error_ = "it is read-only";
     else if (target.kind != os::FileKind::Missing && target.kind != os::FileKind::Regular)
         error_ = "it is not a regular file";
     if (!error_.empty())

@@ -163,12 +163,19 @@ class CommandLine(unittest.TestCase):
 
     def test_outputs_that_cannot_be_written(self):
         os.mkdir(os.path.join(self.dir, "folder.kxv"))
+        protected = os.path.join(self.dir, "protected.kxv")
+        with open(protected, "w") as f:
+            f.write("kept\n")
+        os.chmod(protected, 0o444)
         for output, reason in ((os.path.join(self.dir, "none", "out.kxv"), "cannot write"),
+                               (protected, "it is read-only"),
                                (self.dir + "/", "neither .kxv nor .kxw"),
                                (os.path.join(self.dir, "folder.kxv"), "it is a directory")):
             refused = run(KXCONVERT, "--period", "10ns", "--x", "0", self.vcd, output)
             self.assertEqual(refused.returncode, 2, output)
             self.assertIn(reason, refused.stderr)
+        with open(protected) as f:
+            self.assertEqual(f.read(), "kept\n")
 
     def test_options_that_do_not_go_together(self):
         for options in (("--period", "10ns", "--clock", "a"), ("--strobe", "1ns", "--period", "1ns"),

@@ -34,6 +34,9 @@ struct PathInfo {
     FileId id;          // Regular and CharacterDevice
     bool link = false;  // the path is a symbolic link; kind and id are what it names
     std::string error;  // why the path could not be looked at; kind is then Missing
+    // A Regular file that this process may not write, or that no one may
+    // (no write bit; on Windows the read-only attribute).
+    bool readOnly = false;
 };
 
 // What `path` names, through a symlink. A path that names nothing, or a

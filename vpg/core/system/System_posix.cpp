@@ -71,11 +71,12 @@ PathInfo Inspect(const std::string& path)
             return {};
         return {FileKind::Missing, {}, false, Reason(errno)};
     }
-    if (!S_ISLNK(info.st_mode))
-        return {KindOf(info), IdOf(info), false, {}};
-    if (stat(path.c_str(), &info) != 0)
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && stat(path.c_str(), &info) != 0)
         return {FileKind::Missing, {}, true, {}};
-    return {KindOf(info), IdOf(info), true, {}};
+    const bool readOnly =
+        S_ISREG(info.st_mode) && ((info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0);
+    return {KindOf(info), IdOf(info), link, {}, readOnly};
 }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept

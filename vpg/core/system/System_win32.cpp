@@ -137,6 +137,7 @@ struct Described {
     FileKind kind = FileKind::Other;
     FileId id;
     std::uint64_t size = 0;
+    bool readOnly = false;
 };
 
 Described Describe(HANDLE file)
@@ -155,6 +156,8 @@ Described Describe(HANDLE file)
         what.id = {info.dwVolumeSerialNumber,
                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
         what.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        what.readOnly = what.kind == FileKind::Regular &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
         break;
     default:  // a pipe
         break;
@@ -175,7 +178,7 @@ PathInfo Inspect(const std::string& path)
     }
     const Described what = Describe(file);
     CloseHandle(file);
-    return {what.kind, what.id, false, {}};
+    return {what.kind, what.id, false, {}, what.readOnly};
 }
 
 ReadFile::ReadFile(ReadFile&& other) noexcept

@@ -40,6 +40,12 @@ struct CommandLine {
     bool version = false;
 };
 
+// A file whose name begins with '-' reads as an option; "--" ends them.
+std::string UnknownOption(const std::string& name)
+{
+    return "unknown option " + name + " (a file name that begins with - goes after --)";
+}
+
 std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& line)
 {
     bool optionsEnded = false;
@@ -64,8 +70,13 @@ std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& lin
             value = std::string(arg.substr(equals + 1));
         else if (!IsVcdFlag(name) && i + 1 < argc)
             value = argv[++i];
-        else if (!IsVcdFlag(name))
-            return name + ": expected a value after it";
+        else if (!IsVcdFlag(name)) {
+            VcdOptions scratch;  // only to tell an option from a stray name
+            std::string ignored;
+            const bool known = name == "--from" || name == "--to" ||
+                               (name != "--x" && ParseVcdOption(name, "", scratch, ignored));
+            return known ? name + ": expected a value after it" : UnknownOption(name);
+        }
         std::string error;
         if (name == "--from") {
             error = ParseTime(value, line.from);
@@ -75,7 +86,7 @@ std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& lin
             line.to = to;
         } else if (name == "--x" || name == "--allow-glitches" ||
                    !ParseVcdOption(name, value, line.vcd, error)) {
-            return "unknown option " + name;
+            return UnknownOption(name);
         }
         if (!error.empty())
             return name + ": " + error;

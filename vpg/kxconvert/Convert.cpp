@@ -57,6 +57,12 @@ bool EndsWith(const std::string& path, std::string_view ending)
     return path.size() > ending.size() && Lower(path).ends_with(ending);
 }
 
+// A file whose name begins with '-' reads as an option; "--" ends them.
+std::string UnknownOption(const std::string& name)
+{
+    return "unknown option " + name + " (a file name that begins with - goes after --)";
+}
+
 // The options' values; an error's words when one is wrong.
 std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& line)
 {
@@ -82,11 +88,15 @@ std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& lin
             value = std::string(arg.substr(equals + 1));
         else if (!IsVcdFlag(name) && i + 1 < argc)
             value = argv[++i];
-        else if (!IsVcdFlag(name))
-            return name + ": expected a value after it";
+        else if (!IsVcdFlag(name)) {
+            VcdOptions scratch;  // only to tell an option from a stray name
+            std::string ignored;
+            return ParseVcdOption(name, "", scratch, ignored) ? name + ": expected a value after it"
+                                                              : UnknownOption(name);
+        }
         std::string error;
         if (!ParseVcdOption(name, value, line.vcd, error))
-            return "unknown option " + name;
+            return UnknownOption(name);
         if (name != "--period" && name != "--signals")
             line.vcdOnly = true;
         if (!error.empty())

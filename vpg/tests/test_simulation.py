@@ -223,6 +223,18 @@ class CommandLine(unittest.TestCase):
         self.assertIn("3 vectors, 1 signal: 2 vectors differ (2 after ACTUAL's end)\n",
                       compared.stdout)
 
+    def test_a_file_name_that_begins_with_a_dash(self):
+        output = os.path.join(self.dir, "-out.kxv")
+        for command in ((KXCONVERT, "--period", "10ns", "--x", "0", self.vcd, "-out.kxv"),
+                        (KXCOMPARE, self.vcd, "-out.kxv")):
+            refused = subprocess.run(command, cwd=self.dir, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+            self.assertEqual(refused.returncode, 2, command)
+            self.assertIn("unknown option -out.kxv (a file name that begins with - goes after --)",
+                          refused.stderr)
+        converted = run(KXCONVERT, "--period", "10ns", "--x", "0", "--", self.vcd, output)
+        self.assertEqual(converted.returncode, 0, converted.stderr)
+
     def test_a_csv_table_by_the_program(self):
         table = os.path.join(self.dir, "t.csv")
         with open(table, "w") as f:

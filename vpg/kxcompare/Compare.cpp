@@ -13,6 +13,7 @@
 #include "FileKind.h"
 #include "formats/Loader.h"
 #include "pattern/Units.h"
+#include "vcd/VcdCommandLine.h"
 #include "vcd/VcdPattern.h"
 
 namespace vpg {
@@ -31,67 +32,28 @@ constexpr const char* kUsage =
     "  --help, --version        print this text or the version and exit\n"
     "Exit status: 0 equal, 1 different, 2 error.\n";
 
-struct CommandLine {
-    VcdOptions vcd;
+struct CommandLine : VcdCommandLine {
     std::uint64_t from = 0;
     std::optional<std::uint64_t> to;
-    std::vector<std::string> files;
-    bool help = false;
-    bool version = false;
 };
 
-// A file whose name begins with '-' reads as an option; "--" ends them.
-std::string UnknownOption(const std::string& name)
-{
-    return "unknown option " + name + " (a file name that begins with - goes after --)";
-}
-
+// --from and --to beside the VCD options; --x and --allow-glitches are
+// kxconvert's alone.
 std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& line)
 {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-            line.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "--version") {
-            (arg == "--help" ? line.help : line.version) = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string name(arg.substr(0, equals));
-        std::string value;
-        if (equals != std::string_view::npos)
-            value = std::string(arg.substr(equals + 1));
-        else if (!IsVcdFlag(name) && i + 1 < argc)
-            value = argv[++i];
-        else if (!IsVcdFlag(name)) {
-            VcdOptions scratch;  // only to tell an option from a stray name
-            std::string ignored;
-            const bool known = name == "--from" || name == "--to" ||
-                               (name != "--x" && ParseVcdOption(name, "", scratch, ignored));
-            return known ? name + ": expected a value after it" : UnknownOption(name);
-        }
-        std::string error;
+    const auto range = [&](const std::string& name, const std::string& value, std::string& error) {
         if (name == "--from") {
             error = ParseTime(value, line.from);
         } else if (name == "--to") {
             std::uint64_t to = 0;
             error = ParseTime(value, to);
             line.to = to;
-        } else if (name == "--x" || name == "--allow-glitches" ||
-                   !ParseVcdOption(name, value, line.vcd, error)) {
-            return UnknownOption(name);
+        } else {
+            return false;
         }
-        if (!error.empty())
-            return name + ": " + error;
-    }
-    return "";
+        return true;
+    };
+    return ParseVcdCommandLine(argc, argv, {"--x", "--allow-glitches"}, range, line);
 }
 
 bool IsVcd(const std::string& path)
@@ -307,30 +269,12 @@ int Compare(const CommandLine& line, std::ostream& out, std::ostream& err)
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    CommandLine line;
-    const std::string error = ParseCommandLine(argc, argv, line);
-    if (!error.empty()) {
-        err << "kxcompare: " << error << "\n" << kUsage;
-        return kCompareError;
-    }
-    if (line.help) {
-        out << kUsage;
-        return kEqual;
-    }
-    if (line.version) {
-        out << "kxcompare (QIRO) " QIRO_VERSION "\n";
-        return kEqual;
-    }
-    if (line.files.size() != 2) {
-        err << kUsage;
-        return kCompareError;
-    }
-    try {
-        return Compare(line, out, err);
-    } catch (const std::bad_alloc&) {
-        err << "kxcompare: no memory left on the host\n";
-        return kCompareError;
-    }
+    static constexpr VcdTool kTool = {"kxcompare", kUsage, "kxcompare (QIRO) " QIRO_VERSION "\n",
+                                      kEqual, kCompareError};
+    bool comparing = false;
+    return RunVcdTool<CommandLine>(
+        kTool, [&](CommandLine& line) { return ParseCommandLine(argc, argv, line); },
+        [&](const CommandLine& line) { return Compare(line, out, err); }, out, err, comparing);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "OutputFile.h"
 #include "PatternWriter.h"
 #include "formats/Source.h"
+#include "vcd/VcdCommandLine.h"
 #include "vcd/VcdPattern.h"
 
 namespace vpg {
@@ -36,12 +37,8 @@ constexpr const char* kUsage =
 
 enum class InputKind { Vcd, Csv };
 
-struct CommandLine {
-    VcdOptions vcd;
+struct CommandLine : VcdCommandLine {
     bool vcdOnly = false;  // an option a CSV file does not take
-    std::vector<std::string> files;
-    bool help = false;
-    bool version = false;
 };
 
 std::string Lower(std::string_view text)
@@ -57,52 +54,15 @@ bool EndsWith(const std::string& path, std::string_view ending)
     return path.size() > ending.size() && Lower(path).ends_with(ending);
 }
 
-// A file whose name begins with '-' reads as an option; "--" ends them.
-std::string UnknownOption(const std::string& name)
-{
-    return "unknown option " + name + " (a file name that begins with - goes after --)";
-}
-
 // The options' values; an error's words when one is wrong.
 std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& line)
 {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-            line.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "--version") {
-            (arg == "--help" ? line.help : line.version) = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string name(arg.substr(0, equals));
-        std::string value;
-        if (equals != std::string_view::npos)
-            value = std::string(arg.substr(equals + 1));
-        else if (!IsVcdFlag(name) && i + 1 < argc)
-            value = argv[++i];
-        else if (!IsVcdFlag(name)) {
-            VcdOptions scratch;  // only to tell an option from a stray name
-            std::string ignored;
-            return ParseVcdOption(name, "", scratch, ignored) ? name + ": expected a value after it"
-                                                              : UnknownOption(name);
-        }
-        std::string error;
-        if (!ParseVcdOption(name, value, line.vcd, error))
-            return UnknownOption(name);
+    const auto none = [](const std::string&, const std::string&, std::string&) { return false; };
+    const std::string error = ParseVcdCommandLine(argc, argv, {}, none, line);
+    for (const std::string& name : line.given)
         if (name != "--period" && name != "--signals")
             line.vcdOnly = true;
-        if (!error.empty())
-            return name + ": " + error;
-    }
-    return "";
+    return error;
 }
 
 std::string Place(const std::string& path, const Diagnosis& d)
@@ -192,31 +152,11 @@ int Convert(const CommandLine& line, std::ostream& out, std::ostream& err)
 // The exit status; `converting` tells whether a conversion ran.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool& converting)
 {
-    CommandLine line;
-    const std::string error = ParseCommandLine(argc, argv, line);
-    if (!error.empty()) {
-        err << "kxconvert: " << error << "\n" << kUsage;
-        return kNotConverted;
-    }
-    if (line.help) {
-        out << kUsage;
-        return kConverted;
-    }
-    if (line.version) {
-        out << "kxconvert (QIRO) " QIRO_VERSION "\n";
-        return kConverted;
-    }
-    if (line.files.size() != 2) {
-        err << kUsage;
-        return kNotConverted;
-    }
-    converting = true;
-    try {
-        return Convert(line, out, err);
-    } catch (const std::bad_alloc&) {
-        err << "kxconvert: no memory left on the host\n";
-        return kNotConverted;
-    }
+    static constexpr VcdTool kTool = {"kxconvert", kUsage, "kxconvert (QIRO) " QIRO_VERSION "\n",
+                                      kConverted, kNotConverted};
+    return RunVcdTool<CommandLine>(
+        kTool, [&](CommandLine& line) { return ParseCommandLine(argc, argv, line); },
+        [&](const CommandLine& line) { return Convert(line, out, err); }, out, err, converting);
 }
 
 }  // namespace

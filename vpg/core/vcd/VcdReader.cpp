@@ -356,45 +356,58 @@ std::uint32_t Column(std::uint64_t column)
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(column, UINT32_MAX));
 }
 
-std::uint32_t* PutChange(std::uint32_t* out, std::uint32_t code, char digit, const VcdPlace& place,
-                         std::uint64_t firstLine)
+// The place of the next change or time, unless it is the first column of
+// the line after the last one's.
+std::uint32_t* PutPlace(std::uint32_t* out, const VcdPlace& place, VcdEvents& events)
 {
-    // Without a branch on the digit: the values of a pattern come at random.
-    static constexpr std::array<std::uint8_t, 256> kIndex = [] {
-        std::array<std::uint8_t, 256> index{};
-        index['1'] = 1;
-        index['x'] = 2;
-        index['z'] = 3;
-        return index;
-    }();
-    out[0] = code << 2 | kIndex[static_cast<unsigned char>(digit)];
-    out[1] = static_cast<std::uint32_t>(place.line - firstLine);
+    const bool next = place.column == 1 && place.line == events.lastLine + 1;
+    events.lastLine = place.line;
+    if (next)
+        return out;
+    out[0] = VcdEvents::kPlace;
+    out[1] = static_cast<std::uint32_t>(place.line - events.firstLine);
     out[2] = Column(place.column);
     return out + 3;
 }
 
-std::uint32_t* PutTime(std::uint32_t* out, std::uint64_t time, const VcdPlace& place,
-                       std::uint64_t firstLine)
+// A logic digit's value in a one-bit change, without a branch on the
+// digit: the values of a pattern come at random.
+constexpr std::array<std::uint8_t, 256> kBitIndex = [] {
+    std::array<std::uint8_t, 256> index{};
+    index['1'] = 1;
+    index['x'] = index['X'] = 2;
+    index['z'] = index['Z'] = 3;
+    return index;
+}();
+
+std::uint32_t* PutChange(std::uint32_t* out, std::uint32_t code, char digit, const VcdPlace& place,
+                         VcdEvents& events)
 {
+    out = PutPlace(out, place, events);
+    out[0] = code << 2 | kBitIndex[static_cast<unsigned char>(digit)];
+    return out + 1;
+}
+
+std::uint32_t* PutTime(std::uint32_t* out, std::uint64_t time, const VcdPlace& place,
+                       VcdEvents& events)
+{
+    out = PutPlace(out, place, events);
     out[0] = VcdEvents::kTime;
-    out[1] = static_cast<std::uint32_t>(place.line - firstLine);
-    out[2] = Column(place.column);
-    out[3] = static_cast<std::uint32_t>(time);
-    out[4] = static_cast<std::uint32_t>(time >> 32);
-    return out + 5;
+    out[1] = static_cast<std::uint32_t>(time);
+    out[2] = static_cast<std::uint32_t>(time >> 32);
+    return out + 3;
 }
 
 void PutWide(VcdEvents& events, std::uint32_t code, const char* digits, std::uint32_t width,
              const VcdPlace& place)
 {
-    std::uint32_t* out = events.Room(5);
+    std::uint32_t* const room = events.Room(6);
+    std::uint32_t* out = PutPlace(room, place, events);
     out[0] = VcdEvents::kWide;
-    out[1] = static_cast<std::uint32_t>(place.line - events.firstLine);
-    out[2] = Column(place.column);
-    out[3] = code;
-    out[4] = static_cast<std::uint32_t>(events.digits.size());
+    out[1] = code;
+    out[2] = static_cast<std::uint32_t>(events.digits.size());
     events.digits.insert(events.digits.end(), digits, digits + width);
-    events.size += 5;
+    events.size += static_cast<std::size_t>(out + 3 - room);
 }
 
 }  // namespace
@@ -405,6 +418,7 @@ void VcdReader::Tokenize(VcdEvents& events)
     events.digits.clear();
     events.fault = {};
     events.firstLine = line_;
+    events.lastLine = line_ - 1;
     try {
         if (p_ >= safe_ && (atEnd_ || !Refill(p_))) {
             events.last = true;
@@ -418,6 +432,50 @@ void VcdReader::Tokenize(VcdEvents& events)
             Nowhere(kHostMemory, "memory for the file's changes", "none left on the host");
     }
     events.last = !events.fault.Ok();
+}
+
+const char* VcdReader::NextLines(const char* p, const char* safe, std::uint64_t& line,
+                                 std::uint32_t*& out)
+{
+    // Each line here is at once after the last change's, so its change
+    // needs no place: a line of a one-bit change of a one-character code
+    // or of a time, ending in '\n'.
+    std::uint32_t* o = out;
+    std::uint64_t l = line;
+    while (p < safe) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (kVcdDigit[c] != 0) {
+            const unsigned char id = static_cast<unsigned char>(p[1]);
+            if (id < '!' || id > '~' || p[2] != '\n')
+                break;
+            const std::uint32_t code = oneBitCodes_[id - '!'];
+            if (code == kNoCode)
+                break;
+            *o++ = code << 2 | kBitIndex[c];
+            p += 3;
+            ++l;
+            continue;
+        }
+        if (c != '#')
+            break;
+        const char* q = p + 1;
+        std::uint64_t t = 0;
+        while (*q >= '0' && *q <= '9' && t < kTimeDigitsSafe)
+            t = t * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        if (q == p + 1 || *q != '\n' || (sawTime_ && t < time_))
+            break;
+        time_ = t;
+        sawTime_ = true;
+        o[0] = VcdEvents::kTime;
+        o[1] = static_cast<std::uint32_t>(t);
+        o[2] = static_cast<std::uint32_t>(t >> 32);
+        o += 3;
+        p = q + 1;
+        ++l;
+    }
+    out = o;
+    line = l;
+    return p;
 }
 
 Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
@@ -440,8 +498,12 @@ Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
                 const unsigned char c = static_cast<unsigned char>(*p);
                 if (c == '\n') {
                     ++line;
-                    lineStart = base + static_cast<std::uint64_t>(p - data) + 1;
                     ++p;
+                    if (events.lastLine + 1 == line) {
+                        p = NextLines(p, safe, line, out);
+                        events.lastLine = line - 1;
+                    }
+                    lineStart = base + static_cast<std::uint64_t>(p - data);
                     continue;
                 }
                 if (c == ' ' || c == '\t' || c == '\r') {
@@ -458,7 +520,7 @@ Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
                     const std::uint32_t code = oneBitCodes_[id - '!'];
                     if (code == kNoCode)
                         break;
-                    out = PutChange(out, code, digit, place, events.firstLine);
+                    out = PutChange(out, code, digit, place, events);
                     p += 2;
                     continue;
                 }
@@ -472,7 +534,7 @@ Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
                     break;
                 time_ = t;
                 sawTime_ = true;
-                out = PutTime(out, t, place, events.firstLine);
+                out = PutTime(out, t, place, events);
                 p = q;
             }
             events.size = static_cast<std::size_t>(out - events.words.get());
@@ -516,7 +578,7 @@ Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
             const std::uint32_t width = logicWidths_[code];
             if (width == 1) {
                 events.size = static_cast<std::size_t>(
-                    PutChange(events.Room(3), code, digit, PlaceOf(p_), events.firstLine) -
+                    PutChange(events.Room(4), code, digit, PlaceOf(p_), events) -
                     events.words.get());
             } else if (width > 1) {
                 if (Diagnosis d = Extend(&digit, 1, code, PlaceOf(p_)); !d.Ok())
@@ -549,7 +611,7 @@ Diagnosis VcdReader::TokenizeBlock(VcdEvents& events)
             time_ = t;
             sawTime_ = true;
             events.size = static_cast<std::size_t>(
-                PutTime(events.Room(5), t, PlaceOf(word), events.firstLine) - events.words.get());
+                PutTime(events.Room(6), t, PlaceOf(word), events) - events.words.get());
             p_ = q;
             continue;
         }

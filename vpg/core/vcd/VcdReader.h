@@ -53,16 +53,20 @@ struct VcdPlace {
 };
 
 // The changes and times of a block of the file, as words: a one-bit change
-// (code << 2 | 0, 1, x, z), line, column; kTime, line, column, time (two
-// words, low first); kWide, line, column, code, its digits' offset.
+// (code << 2 | 0, 1, x, z); kTime, the time (two words, low first); kWide,
+// the code, its digits' offset. Each is at the first column of the line
+// after the one before (the first: of firstLine), unless kPlace, its line
+// (counted from firstLine) and column come before it.
 struct VcdEvents {
     static constexpr std::uint32_t kTime = 0xFFFFFFF0;
     static constexpr std::uint32_t kWide = 0xFFFFFFF1;
+    static constexpr std::uint32_t kPlace = 0xFFFFFFF2;
     std::unique_ptr<std::uint32_t[]> words;
     std::size_t size = 0;
     std::size_t capacity = 0;
     std::vector<char> digits;     // the values of wider changes, extended
     std::uint64_t firstLine = 0;  // the lines in words count from it
+    std::uint64_t lastLine = 0;   // of the last change or time put
     Diagnosis fault;              // what stopped the reading after these
     bool last = false;            // nothing follows
     // Room for `more` words after the last.
@@ -107,6 +111,11 @@ private:
     // The next block's changes and times into `events`; throws nothing.
     void Tokenize(VcdEvents& events);
     Diagnosis TokenizeBlock(VcdEvents& events);
+    // From `p`, the start of `line`, right after the last change's line: the
+    // lines the device's dump is made of, put without their places; where
+    // the first other line begins.
+    const char* NextLines(const char* p, const char* safe, std::uint64_t& line,
+                          std::uint32_t*& out);
     template <class Sink>
     static bool Replay(const VcdEvents& events, Sink& sink);
     // Below it, one more digit cannot take a time beyond 2^64.
@@ -184,19 +193,26 @@ bool VcdReader::Replay(const VcdEvents& events, Sink& sink)
     static constexpr char kDigits[] = {'0', '1', 'x', 'z'};
     const std::uint32_t* w = events.words.get();
     const std::uint32_t* const end = w + events.size;
+    VcdPlace place{events.firstLine - 1, 1};
     while (w < end) {
+        if (*w == VcdEvents::kPlace) {
+            place = {events.firstLine + w[1], w[2]};
+            w += 3;
+        } else {
+            ++place.line;
+            place.column = 1;
+        }
         const std::uint32_t head = *w;
-        const VcdPlace place{events.firstLine + w[1], w[2]};
         if (head < VcdEvents::kTime) {
             sink.Change(head >> 2, &kDigits[head & 3], place);
-            w += 3;
+            w += 1;
         } else if (head == VcdEvents::kTime) {
-            if (!sink.Time(w[3] | std::uint64_t{w[4]} << 32, place))
+            if (!sink.Time(w[1] | std::uint64_t{w[2]} << 32, place))
                 return false;
-            w += 5;
+            w += 3;
         } else {
-            sink.Change(w[3], events.digits.data() + w[4], place);
-            w += 5;
+            sink.Change(w[1], events.digits.data() + w[2], place);
+            w += 3;
         }
     }
     return true;

@@ -195,14 +195,23 @@ bool VcdReader::Replay(const VcdEvents& events, Sink& sink)
     const std::uint32_t* const end = w + events.size;
     VcdPlace place{events.firstLine - 1, 1};
     while (w < end) {
-        if (*w == VcdEvents::kPlace) {
+        std::uint32_t head = *w;
+        if (head < VcdEvents::kTime) {
+            // Most of a file: a one-bit change on the line after the last.
+            ++place.line;
+            place.column = 1;
+            sink.Change(head >> 2, &kDigits[head & 3], place);
+            w += 1;
+            continue;
+        }
+        if (head == VcdEvents::kPlace) {
             place = {events.firstLine + w[1], w[2]};
             w += 3;
+            head = *w;
         } else {
             ++place.line;
             place.column = 1;
         }
-        const std::uint32_t head = *w;
         if (head < VcdEvents::kTime) {
             sink.Change(head >> 2, &kDigits[head & 3], place);
             w += 1;

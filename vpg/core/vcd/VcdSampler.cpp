@@ -53,7 +53,8 @@ public:
           plan_(plan),
           rules_(rules),
           samples_(samples),
-          slots_(header.codeWidths.size())
+          slots_(header.codeWidths.size()),
+          lastTime_(kNever / header.timescale)
     {
         std::uint32_t most = 0;
         for (const Picked& p : picked)
@@ -105,7 +106,7 @@ public:
 
     bool Time(std::uint64_t time, const VcdPlace& place)
     {
-        if (time > kNever / header_.timescale) {
+        if (time > lastTime_) {
             stopped_ = AtLine(kFormatError, place.line, place.column,
                               "a time below 2^64 femtoseconds", "#" + std::to_string(time));
             return false;
@@ -253,8 +254,9 @@ private:
         const bool unknown = AnyUnknown();
         if (unknown)
             Pack(unknowns_, width_, unknownNow_);
-        else
+        else if (unknownBefore_)
             std::fill(unknownNow_.begin(), unknownNow_.end(), 0);
+        unknownBefore_ = unknown;
         if (unknown) {
             switch (rules_.unknown) {
             case Unknown::Error:
@@ -334,6 +336,7 @@ private:
     Samples& samples_;
 
     std::vector<Slot> slots_;           // of each code
+    std::uint64_t lastTime_;            // the file's last time below 2^64 femtoseconds
     std::vector<std::uint32_t> order_;  // the picked signals' codes, in their order
     std::string values_;
     std::vector<std::uint32_t> channels_;
@@ -342,6 +345,7 @@ private:
     std::vector<std::uint8_t> levels_, unknowns_;  // of each channel, 0 or 1
     std::vector<std::uint8_t> now_, unknownNow_, held_, out_;
 
+    bool unknownBefore_ = true;  // unknownNow_ may hold a bit
     std::uint64_t nowTime_ = 0;
     std::uint64_t next_ = kNever;
     std::size_t timeIndex_ = 0;

@@ -1,6 +1,7 @@
 #include "vcd/VcdSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -64,8 +65,7 @@ public:
         words_ = (width_ + 7) / 8;
         now_.assign(words_ * 8, 0);
         unknownNow_.assign(words_ * 8, 0);
-        levels_.assign(width_ * 8, 0);
-        unknowns_.assign(width_ * 8, 0);
+        states_.assign(width_ * 8, 0);
         held_.assign(words_ * 8, 0);
         out_.assign(words_ * 8, 0);
         samples_.pattern.vectors = VectorStore(std::max<std::size_t>(width_, 1));
@@ -89,7 +89,7 @@ public:
                 order_.push_back(code);
                 // Every bit starts unknown.
                 for (std::size_t b = 0; b < slot.width; ++b)
-                    unknowns_[channels_[slot.channels + b]] = 1;
+                    states_[channels_[slot.channels + b]] = kUnknownState;
             }
         }
         if (plan.mode == SamplePlan::Mode::Clock) {
@@ -160,6 +160,13 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint8_t kUnknownState = 2;
+    static constexpr std::array<std::uint8_t, 256> kState = [] {
+        std::array<std::uint8_t, 256> state{};
+        state['1'] = 1;
+        state['x'] = state['z'] = kUnknownState;
+        return state;
+    }();
 
     // A value no sample took (not one of the same time step, nor one
     // before the first sample): an error at the next sample, unless the
@@ -172,23 +179,22 @@ private:
                          lastSample_,    slot.place};
     }
 
-    // A byte a channel, packed at each sample: no change waits for the one
-    // before to the same byte, and no branch on the digit (the values of a
-    // pattern come at random).
+    // A byte a channel (its level in bit 0, unknown in bit 1), packed at
+    // each sample: no change waits for the one before to the same byte, and
+    // no branch on the digit (the values of a pattern come at random).
     void SetDigit(std::uint32_t channel, char& value, char digit)
     {
-        levels_[channel] = digit == '1';
-        unknowns_[channel] = digit >= 'x';
+        states_[channel] = kState[static_cast<unsigned char>(digit)];
         value = digit;
     }
 
-    // Eight bytes of 0 or 1 a byte of bits: bit k from byte k.
-    static void Pack(const std::vector<std::uint8_t>& bytes, std::size_t count,
-                     std::vector<std::uint8_t>& bits)
+    // Bit `bit` of eight channels' states a byte of bits: bit k from byte k.
+    void Pack(unsigned bit, std::vector<std::uint8_t>& bits) const
     {
-        for (std::size_t b = 0; b < count; ++b) {
+        for (std::size_t b = 0; b < width_; ++b) {
             std::uint64_t eight;
-            std::memcpy(&eight, bytes.data() + 8 * b, 8);
+            std::memcpy(&eight, states_.data() + 8 * b, 8);
+            eight = eight >> bit & 0x0101010101010101u;
             bits[b] = static_cast<std::uint8_t>((eight * 0x0102040810204080u) >> 56);
         }
     }
@@ -198,10 +204,10 @@ private:
         std::uint64_t any = 0;
         for (std::size_t b = 0; b < width_; ++b) {
             std::uint64_t eight;
-            std::memcpy(&eight, unknowns_.data() + 8 * b, 8);
+            std::memcpy(&eight, states_.data() + 8 * b, 8);
             any |= eight;
         }
-        return any != 0;
+        return (any & 0x0202020202020202u) != 0;
     }
 
     void CloseStep()
@@ -249,11 +255,11 @@ private:
                                   TimeText(l.sampleBefore) + " and " + TimeText(at));
             return false;
         }
-        Pack(levels_, width_, now_);
+        Pack(0, now_);
         const std::uint8_t* vector = now_.data();
         const bool unknown = AnyUnknown();
         if (unknown)
-            Pack(unknowns_, width_, unknownNow_);
+            Pack(1, unknownNow_);
         else if (unknownBefore_)
             std::fill(unknownNow_.begin(), unknownNow_.end(), 0);
         unknownBefore_ = unknown;
@@ -342,7 +348,7 @@ private:
     std::vector<std::uint32_t> channels_;
     std::size_t width_ = 0;  // bytes a vector
     std::size_t words_ = 0;
-    std::vector<std::uint8_t> levels_, unknowns_;  // of each channel, 0 or 1
+    std::vector<std::uint8_t> states_;  // of each channel
     std::vector<std::uint8_t> now_, unknownNow_, held_, out_;
 
     bool unknownBefore_ = true;  // unknownNow_ may hold a bit

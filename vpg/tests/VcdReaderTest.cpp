@@ -266,6 +266,57 @@ TEST(VcdReaderTest, ReadsAcrossBlocks)
     EXPECT_EQ(got.kxv, kxv);
 }
 
+struct PlaceCase {
+    const char* name;
+    const char* line;  // in place of a change deep in the file
+    std::uint64_t column;
+    const char* found;
+};
+
+class VcdPlaceTest : public testing::TestWithParam<PlaceCase> {};
+
+// A file as the device writes it (a line a change of a one-character code,
+// a line a time), of several blocks: a fault far into it is found at its
+// line and column.
+TEST_P(VcdPlaceTest, SaysWhereAFaultIsFarIntoTheFile)
+{
+    const PlaceCase& c = GetParam();
+    std::string vcd =
+        "$timescale 1ns $end\n$var wire 1 ! a $end\n$var wire 1 \" b $end\n"
+        "$var wire 1 # c $end\n$enddefinitions $end\n#0\n$dumpvars\n0!\n0\"\n0#\n$end\n";
+    std::uint64_t line = 12;
+    std::uint64_t faultLine = 0;
+    for (int t = 1; t < 400'000; ++t) {
+        vcd += "#" + std::to_string(t) + "\n";
+        ++line;
+        for (int k = 0; k < 3; ++k) {
+            if ((t * 7 >> k) % 3 != 0)
+                continue;
+            if (t == 300'000 && k == 1) {
+                vcd += std::string(c.line) + "\n";
+                faultLine = line;
+            } else {
+                vcd += std::string(1, static_cast<char>('0' + (t >> k & 1))) +
+                       static_cast<char>('!' + k) + "\n";
+            }
+            ++line;
+        }
+    }
+    ASSERT_NE(faultLine, 0u);
+    ASSERT_GT(vcd.size(), std::size_t{3} << 20);
+    const Converted got = ConvertVcd(vcd, {"--period", "1ns", "--allow-glitches"});
+    EXPECT_EQ(got.diagnosis.line, faultLine);
+    EXPECT_EQ(got.diagnosis.column, c.column);
+    EXPECT_EQ(got.diagnosis.found, c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VcdPlaceTest,
+                         testing::Values(PlaceCase{"XAtTheLineStart", "x\"", 1, "x"},
+                                         PlaceCase{"XAfterBlanks", "   x\"", 4, "x"},
+                                         PlaceCase{"XAfterAnotherChange", "1! x\"", 4, "x"},
+                                         PlaceCase{"UndeclaredCode", "1$", 2, "\"$\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct CsvCase {
     const char* name;
     const char* csv;

@@ -15,8 +15,8 @@ std::string UnknownOption(const std::string& name)
 }  // namespace
 
 std::string ParseVcdCommandLine(int argc, const char* const* argv,
-                                const std::vector<std::string_view>& notTaken,
-                                const OwnOption& own, VcdCommandLine& line)
+                                const std::vector<std::string_view>& notTaken, const OwnOption& own,
+                                VcdCommandLine& line)
 {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

@@ -30,8 +30,8 @@ using OwnOption =
 // in `notTaken`) into `line`, and the tool's own options through `own`; the
 // words of the first fault, or empty.
 std::string ParseVcdCommandLine(int argc, const char* const* argv,
-                                const std::vector<std::string_view>& notTaken,
-                                const OwnOption& own, VcdCommandLine& line);
+                                const std::vector<std::string_view>& notTaken, const OwnOption& own,
+                                VcdCommandLine& line);
 
 // Exit statuses and texts of a tool, for RunVcdTool.
 struct VcdTool {

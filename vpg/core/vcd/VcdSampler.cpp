@@ -199,13 +199,17 @@ private:
         }
     }
 
-    bool AnyUnknown() const
+    // The levels of the channels a byte of bits each eight, into now_ (as
+    // Pack(0, now_)), in the same pass that looks for an unknown one.
+    bool PackLevels()
     {
         std::uint64_t any = 0;
         for (std::size_t b = 0; b < width_; ++b) {
             std::uint64_t eight;
             std::memcpy(&eight, states_.data() + 8 * b, 8);
             any |= eight;
+            now_[b] = static_cast<std::uint8_t>(
+                ((eight & 0x0101010101010101u) * 0x0102040810204080u) >> 56);
         }
         return (any & 0x0202020202020202u) != 0;
     }
@@ -255,9 +259,8 @@ private:
                                   TimeText(l.sampleBefore) + " and " + TimeText(at));
             return false;
         }
-        Pack(0, now_);
+        const bool unknown = PackLevels();
         const std::uint8_t* vector = now_.data();
-        const bool unknown = AnyUnknown();
         if (unknown)
             Pack(1, unknownNow_);
         else if (unknownBefore_)
@@ -300,17 +303,23 @@ private:
     bool Store(VectorStore& store, const std::uint8_t* vector, std::uint8_t*& room,
                std::uint64_t& left)
     {
-        if (left == 0) {
-            room = store.Room(std::uint64_t{1} << 16, left);
-            if (room == nullptr) {
-                stopped_ = Nowhere(kHostMemory, "memory for the vectors", "none left on the host");
-                return false;
-            }
-        }
-        std::memcpy(room, vector, width_);
+        if (left == 0 && !MoreRoom(store, room, left))
+            return false;
+        std::copy_n(vector, width_, room);
         room += store.Width();
         --left;
         store.Commit(1);
+        return true;
+    }
+
+    // Once in many vectors: kept out of the way of the copy.
+    [[gnu::noinline]] bool MoreRoom(VectorStore& store, std::uint8_t*& room, std::uint64_t& left)
+    {
+        room = store.Room(std::uint64_t{1} << 16, left);
+        if (room == nullptr) {
+            stopped_ = Nowhere(kHostMemory, "memory for the vectors", "none left on the host");
+            return false;
+        }
         return true;
     }
 

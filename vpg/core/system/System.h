@@ -27,6 +27,9 @@ struct FileId {
 // -1 is neither a valid descriptor nor a valid file HANDLE.
 inline constexpr std::intptr_t kNoHandle = -1;
 
+// Closes `handle` unless it is kNoHandle, which it becomes.
+void CloseIfOpen(std::intptr_t& handle);
+
 enum class FileKind { Missing, Regular, Directory, CharacterDevice, Other };
 
 struct PathInfo {

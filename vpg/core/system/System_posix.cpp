@@ -47,13 +47,6 @@ FileKind KindOf(const struct stat& info)
     return FileKind::Other;
 }
 
-void CloseIfOpen(std::intptr_t& handle)
-{
-    if (handle != kNoHandle)
-        close(static_cast<int>(handle));
-    handle = kNoHandle;
-}
-
 // The folder part of `path`, with its slash; empty for a bare name.
 std::string FolderOf(const std::string& path)
 {
@@ -62,6 +55,13 @@ std::string FolderOf(const std::string& path)
 }
 
 }  // namespace
+
+void CloseIfOpen(std::intptr_t& handle)
+{
+    if (handle != kNoHandle)
+        close(static_cast<int>(handle));
+    handle = kNoHandle;
+}
 
 PathInfo Inspect(const std::string& path)
 {
@@ -77,27 +77,6 @@ PathInfo Inspect(const std::string& path)
     const bool readOnly =
         S_ISREG(info.st_mode) && ((info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0);
     return {KindOf(info), IdOf(info), link, {}, readOnly};
-}
-
-ReadFile::ReadFile(ReadFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), size_(other.size_), id_(other.id_)
-{
-}
-
-ReadFile& ReadFile::operator=(ReadFile&& other) noexcept
-{
-    if (this != &other) {
-        CloseIfOpen(handle_);
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        size_ = other.size_;
-        id_ = other.id_;
-    }
-    return *this;
-}
-
-ReadFile::~ReadFile()
-{
-    CloseIfOpen(handle_);
 }
 
 ReadFile ReadFile::Open(const char* path, Failure& failure, std::string& reason)
@@ -130,24 +109,6 @@ std::int64_t ReadFile::Read(std::uint8_t* buffer, std::size_t size)
         if (count >= 0 || errno != EINTR)
             return count;
     }
-}
-
-WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle))
-{
-}
-
-WriteFile& WriteFile::operator=(WriteFile&& other) noexcept
-{
-    if (this != &other) {
-        CloseIfOpen(handle_);
-        handle_ = std::exchange(other.handle_, kNoHandle);
-    }
-    return *this;
-}
-
-WriteFile::~WriteFile()
-{
-    CloseIfOpen(handle_);
 }
 
 WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporaryPath,

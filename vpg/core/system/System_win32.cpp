@@ -89,13 +89,6 @@ HANDLE AsHandle(std::intptr_t handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-void CloseIfOpen(std::intptr_t& handle)
-{
-    if (handle != kNoHandle)
-        CloseHandle(AsHandle(handle));
-    handle = kNoHandle;
-}
-
 // Opens what `path` names for `access`; backup semantics open a folder too,
 // so that it can be told apart.
 HANDLE OpenExisting(const char* path, DWORD access)
@@ -167,6 +160,13 @@ Described Describe(HANDLE file)
 
 }  // namespace
 
+void CloseIfOpen(std::intptr_t& handle)
+{
+    if (handle != kNoHandle)
+        CloseHandle(AsHandle(handle));
+    handle = kNoHandle;
+}
+
 PathInfo Inspect(const std::string& path)
 {
     const HANDLE file = OpenExisting(path.c_str(), 0);
@@ -179,27 +179,6 @@ PathInfo Inspect(const std::string& path)
     const Described what = Describe(file);
     CloseHandle(file);
     return {what.kind, what.id, false, {}, what.readOnly};
-}
-
-ReadFile::ReadFile(ReadFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), size_(other.size_), id_(other.id_)
-{
-}
-
-ReadFile& ReadFile::operator=(ReadFile&& other) noexcept
-{
-    if (this != &other) {
-        CloseIfOpen(handle_);
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        size_ = other.size_;
-        id_ = other.id_;
-    }
-    return *this;
-}
-
-ReadFile::~ReadFile()
-{
-    CloseIfOpen(handle_);
 }
 
 ReadFile ReadFile::Open(const char* path, Failure& failure, std::string& reason)
@@ -231,24 +210,6 @@ std::int64_t ReadFile::Read(std::uint8_t* buffer, std::size_t size)
     if (!::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &count, nullptr))
         return -1;
     return count;
-}
-
-WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle))
-{
-}
-
-WriteFile& WriteFile::operator=(WriteFile&& other) noexcept
-{
-    if (this != &other) {
-        CloseIfOpen(handle_);
-        handle_ = std::exchange(other.handle_, kNoHandle);
-    }
-    return *this;
-}
-
-WriteFile::~WriteFile()
-{
-    CloseIfOpen(handle_);
 }
 
 WriteFile WriteFile::CreateBeside(const std::string& path, std::string& temporaryPath,

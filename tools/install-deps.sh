@@ -9,7 +9,7 @@ set -eu
 
 run="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core"
 fuzz="cmake make clang libclang-rt-14-dev"
-bench="xvfb xauth libxdamage-dev hyperfine"
+bench="xvfb xauth libxdamage-dev hyperfine gtkwave"
 test="libgtest-dev xvfb xauth xdotool x11-utils imagemagick clang-format
   dbus dbus-x11 at-spi2-core python3-pyatspi
   sigrok-cli desktop-file-utils appstream shared-mime-info libglib2.0-bin iverilog"

@@ -675,9 +675,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     for (const std::string& line : details)
         std::printf("%s\n", line.c_str());
-    std::printf(
-        "  for scale, the same 2M-vector dump (110 MB) takes GTKWave's vcd2fst 5.3-5.7 s, "
-        "as reported, not measured here\n");
 
     // What a process costs before it reads a byte: kxcheck and wc on a
     // one-vector file. Of a ratio, the process start both have cancels out

@@ -92,24 +92,183 @@ bool ParseValue(std::string_view text, std::uint32_t width, std::uint64_t& value
     return width >= 64 || value >> width == 0;
 }
 
-// The fields of `line`, and the column each begins at.
-void Split(std::string_view line, char separator, std::vector<std::string_view>& fields,
-           std::vector<std::size_t>& columns)
+struct Field {
+    std::string text;  // unquoted; outside quotes without the blanks around it
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;  // of its first byte after the blanks
+};
+
+// The rows of a table as RFC 4180 writes them (a field in double quotes may
+// hold the separator, a line break, or "" for a quote), read a block at a
+// time so that the input's size costs no memory. Rows of blanks only are
+// skipped.
+class Rows {
+public:
+    explicit Rows(Source& source) : source_(source), block_(std::size_t{1} << 20) {}
+
+    // The next row into fields (the first `count` of them); false at the end
+    // of the file, or at a fault (then `fault` says it).
+    bool Next();
+
+    std::vector<Field> fields;
+    std::size_t count = 0;
+    std::uint64_t endLine = 0;  // where the row ends: its line break, or the file's end
+    std::uint64_t endColumn = 0;
+    // The first of ',', ';' and tab outside quotes in the first row.
+    char separator = 0;
+    Diagnosis fault;
+    // Where a row after the last would begin.
+    std::uint64_t LineAfter() const { return ColumnNow() == 1 ? line_ : line_ + 1; }
+
+private:
+    static constexpr int kEnd = -1;
+
+    int Peek()
+    {
+        if (at_ == end_ && !Fill())
+            return kEnd;
+        return static_cast<unsigned char>(*at_);
+    }
+    // Past the byte Peek gave.
+    void Take()
+    {
+        if (*at_++ == '\n') {
+            ++line_;
+            lineStart_ = Offset();
+        }
+    }
+    bool Fill();
+    std::uint64_t Offset() const { return base_ + static_cast<std::uint64_t>(at_ - data_); }
+    std::uint64_t ColumnNow() const { return Offset() - lineStart_ + 1; }
+    bool IsSeparator(int c) const
+    {
+        return separator == 0 ? c == ',' || c == ';' || c == '\t' : c == separator;
+    }
+    // A blank around a field's value; a tab may be the separator.
+    bool IsBlank(int c) const { return c == ' ' || (c == '\t' && !IsSeparator(c)); }
+    // The field at the cursor into `field`; false at a fault.
+    bool ReadField(Field& field, bool& blank);
+
+    Source& source_;
+    std::vector<char> block_;
+    const char* data_ = nullptr;
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
+    std::uint64_t base_ = 0;  // the file offset of data_
+    std::uint64_t line_ = 1;
+    std::uint64_t lineStart_ = 0;  // the file offset of the line's first byte
+    bool started_ = false;
+};
+
+bool Rows::Fill()
 {
-    fields.clear();
-    columns.clear();
-    std::size_t from = 0;
+    base_ += static_cast<std::uint64_t>(end_ - data_);
+    const std::int64_t got =
+        ReadFully(source_, reinterpret_cast<std::uint8_t*>(block_.data()), block_.size());
+    data_ = at_ = block_.data();
+    end_ = data_ + (got > 0 ? got : 0);
+    if (got < 0)
+        fault = Nowhere(kFileUnreadable, "the rest of the file", "a read error");
+    if (!started_) {
+        started_ = true;
+        // The byte order mark a spreadsheet's "CSV UTF-8" begins with; the
+        // first line's columns count after it.
+        if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) {
+            at_ += 3;
+            lineStart_ = 3;
+        }
+    }
+    return at_ < end_;
+}
+
+bool Rows::ReadField(Field& field, bool& blank)
+{
+    field.text.clear();
+    int c = Peek();
+    while (IsBlank(c)) {
+        Take();
+        c = Peek();
+    }
+    field.line = line_;
+    field.column = ColumnNow();
+    if (c != '"') {
+        for (; c != kEnd && c != '\n' && !IsSeparator(c); c = Peek()) {
+            field.text += static_cast<char>(c);
+            Take();
+        }
+        while (!field.text.empty() &&
+               (field.text.back() == ' ' || field.text.back() == '\t' || field.text.back() == '\r'))
+            field.text.pop_back();
+        blank = blank && field.text.empty();
+        return true;
+    }
+    blank = false;
+    Take();
     for (;;) {
-        const std::size_t at = line.find(separator, from);
-        const std::size_t end = at == std::string_view::npos ? line.size() : at;
-        std::size_t start = from;
-        while (start < end && (line[start] == ' ' || line[start] == '\t'))
-            ++start;
-        fields.push_back(Trimmed(line.substr(from, end - from)));
-        columns.push_back(start + 1);
-        if (at == std::string_view::npos)
-            return;
-        from = at + 1;
+        c = Peek();
+        if (c == kEnd) {
+            if (fault.Ok())
+                fault =
+                    AtLine(kFormatError, field.line, field.column,
+                           "a closing quote for the value that begins here", "the end of the file");
+            return false;
+        }
+        Take();
+        if (c == '"') {
+            if (Peek() != '"')
+                break;
+            Take();
+        }
+        field.text += static_cast<char>(c);
+    }
+    for (c = Peek(); IsBlank(c) || c == '\r'; c = Peek())
+        Take();
+    if (c == kEnd || c == '\n' || IsSeparator(c))
+        return true;
+    const char found = static_cast<char>(c);
+    fault = AtLine(kFormatError, line_, ColumnNow(),
+                   "a separator or the end of the row after a value in quotes",
+                   Shown(std::string_view(&found, 1)));
+    return false;
+}
+
+bool Rows::Next()
+{
+    for (;;) {
+        if (Peek() == kEnd)
+            return false;
+        count = 0;
+        // Blanks only: a tab taken for the separator of a first row of
+        // blanks is not one.
+        bool blank = true;
+        const char separatorBefore = separator;
+        for (;;) {
+            if (count == fields.size())
+                fields.emplace_back();
+            if (!ReadField(fields[count++], blank))
+                return false;
+            const int c = Peek();
+            if (c == kEnd || c == '\n') {
+                endLine = line_;
+                endColumn = ColumnNow();
+                if (c == '\n')
+                    Take();
+                break;
+            }
+            if (separator == 0)
+                separator = static_cast<char>(c);
+            Take();
+            blank = blank && c == '\t';
+        }
+        if (!fault.Ok())
+            return false;
+        if (!blank) {
+            // One column: the separator is the comma.
+            if (separator == 0)
+                separator = ',';
+            return true;
+        }
+        separator = separatorBefore;
     }
 }
 
@@ -117,47 +276,19 @@ void Split(std::string_view line, char separator, std::vector<std::string_view>&
 
 Diagnosis ReadCsv(Source& source, const std::vector<SignalChoice>& choices, Pattern& pattern)
 {
-    std::string text;
-    std::vector<std::uint8_t> block(std::size_t{1} << 20);
-    for (;;) {
-        const std::int64_t got = ReadFully(source, block.data(), block.size());
-        if (got < 0)
-            return Nowhere(kFileUnreadable, "the rest of the file", "a read error");
-        text.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < block.size())
-            break;
-    }
-    std::string_view rest = text;
-    // The byte order mark a spreadsheet's "CSV UTF-8" begins with.
-    if (rest.starts_with("\xEF\xBB\xBF"))
-        rest.remove_prefix(3);
-    std::uint64_t lineNumber = 0;
-    auto nextLine = [&](std::string_view& line) {
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-            ++lineNumber;
-            if (!Trimmed(line).empty())
-                return true;
-        }
-        return false;
-    };
-    std::string_view header;
-    if (!nextLine(header))
-        return Nowhere(kFormatError, "a header row naming the signals", "an empty file");
-    const std::size_t sep = header.find_first_of(",;\t");
-    const char separator = sep == std::string_view::npos ? ',' : header[sep];
-    std::vector<std::string_view> fields;
-    std::vector<std::size_t> columns;
-    Split(header, separator, fields, columns);
-    std::vector<Column> table(fields.size());
+    Rows rows(source);
+    if (!rows.Next())
+        return rows.fault.Ok()
+                   ? Nowhere(kFormatError, "a header row naming the signals", "an empty file")
+                   : rows.fault;
+    const std::vector<Field>& fields = rows.fields;
+    std::vector<Column> table(rows.count);
     std::vector<std::uint32_t> widths;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (!ParseColumn(fields[k], table[k]))
-            return AtLine(kFormatError, lineNumber, columns[k],
+    for (std::size_t k = 0; k < rows.count; ++k) {
+        if (!ParseColumn(fields[k].text, table[k]))
+            return AtLine(kFormatError, fields[k].line, fields[k].column,
                           "a signal's name, or a bus's as NAME[hi:lo] of at most 64 bits",
-                          Shown(fields[k]));
+                          Shown(fields[k].text));
         widths.push_back(table[k].width);
     }
     // The signals in the order of the choices, or of the columns.
@@ -185,7 +316,7 @@ Diagnosis ReadCsv(Source& source, const std::vector<SignalChoice>& choices, Patt
     for (std::size_t a = 0; a < signals.size(); ++a)
         for (std::size_t b = 0; b < a; ++b)
             if (signals[a].name == signals[b].name)
-                return AtLine(kSignalConflict, lineNumber, columns[columnOf[a]],
+                return AtLine(kSignalConflict, fields[columnOf[a]].line, fields[columnOf[a]].column,
                               "signals of distinct names", "two named " + signals[a].name);
     if (std::string error = AssignChannels(signals, widths); !error.empty())
         return Nowhere(kFormatError, "channels that fit the signals", error);
@@ -196,31 +327,31 @@ Diagnosis ReadCsv(Source& source, const std::vector<SignalChoice>& choices, Patt
     pattern.signals = signals;
     pattern.vectors = VectorStore((most + 7) / 8);
 
-    std::string_view line;
-    while (nextLine(line)) {
-        Split(line, separator, fields, columns);
-        if (fields.size() != table.size())
-            return AtLine(kFormatError, lineNumber,
-                          fields.size() < table.size() ? line.size() + 1 : columns[table.size()],
+    while (rows.Next()) {
+        if (rows.count != table.size())
+            return AtLine(kFormatError,
+                          rows.count < table.size() ? rows.endLine : fields[table.size()].line,
+                          rows.count < table.size() ? rows.endColumn : fields[table.size()].column,
                           std::to_string(table.size()) + " values, one for each column",
-                          std::to_string(fields.size()));
+                          std::to_string(rows.count));
         std::uint64_t granted = 0;
         std::uint8_t* vector = pattern.vectors.Room(1, granted);
         if (vector == nullptr)
             return Nowhere(kHostMemory, "memory for the vectors", "none left on the host");
         for (std::size_t s = 0; s < signals.size(); ++s) {
-            const std::size_t k = columnOf[s];
+            const Field& field = fields[columnOf[s]];
+            const Column& column = table[columnOf[s]];
             std::uint64_t value = 0;
-            const bool bit = table[k].width == 1;
-            if (bit ? fields[k] != "0" && fields[k] != "1"
-                    : !ParseValue(fields[k], table[k].width, value))
-                return AtLine(kFormatError, lineNumber, columns[k],
-                              bit ? "0 or 1 for " + table[k].name
-                                  : "a number of " + std::to_string(table[k].width) + " bits for " +
-                                        table[k].name + " (decimal, 0x hex or 0b binary)",
-                              Shown(fields[k]));
+            const bool bit = column.width == 1;
+            if (bit ? field.text != "0" && field.text != "1"
+                    : !ParseValue(field.text, column.width, value))
+                return AtLine(kFormatError, field.line, field.column,
+                              bit ? "0 or 1 for " + column.name
+                                  : "a number of " + std::to_string(column.width) + " bits for " +
+                                        column.name + " (decimal, 0x hex or 0b binary)",
+                              Shown(field.text));
             if (bit)
-                value = fields[k] == "1";
+                value = field.text == "1";
             const std::vector<std::uint32_t>& channels = signals[s].channels;
             for (std::size_t b = 0; b < channels.size(); ++b)
                 if ((value >> (channels.size() - 1 - b)) & 1)
@@ -228,8 +359,10 @@ Diagnosis ReadCsv(Source& source, const std::vector<SignalChoice>& choices, Patt
         }
         pattern.vectors.Commit(1);
     }
+    if (!rows.fault.Ok())
+        return rows.fault;
     if (pattern.vectors.Size() == 0)
-        return AtLine(kFormatError, lineNumber + 1, 1, "a row of values after the header",
+        return AtLine(kFormatError, rows.LineAfter(), 1, "a row of values after the header",
                       "the end of the file");
     pattern.length = pattern.vectors.Size();
     return {};

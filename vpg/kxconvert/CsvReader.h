@@ -2,6 +2,8 @@
 // COUNT[3:0]": a name with [hi:lo] is a bus of that width), then one row a
 // vector, each value 0 or 1, or a number for a bus (decimal, 0x hex, 0b
 // binary). The separator is the first of ',', ';' and tab in the header.
+// A value may be quoted ("COUNT[3:0]", "a ""b"""); the file is read a block
+// at a time.
 #pragma once
 
 #include <string>

@@ -240,6 +240,35 @@ const ConvertCase kConvertCases[] = {
      9,
      1,
      "\"10101\""},
+    {"StdLogicWeakLevelsAreLevels",
+     "$timescale 1ns $end\n$var wire 1 ! a $end\n$var wire 4 \" q $end\n$enddefinitions $end\n"
+     "#0\nL!\nbHL01 \"\n#1\nh!\nbH \"\n#2 l!\nbhl \"\n#3\nH\"\n#4\n",
+     {"--period", "1ns"},
+     "KXV 2\nSIGNAL a 0\nSIGNAL q 4-1\nINTERVAL 1ns\n0 1001\n1 0001\n0 0010\n0 0001\n"},
+    {"StdLogicUnknownsAreXAndExtendAsX",
+     "$timescale 1ns $end\n$var wire 1 ! a $end\n$var wire 4 \" q $end\n$enddefinitions $end\n"
+     "#0\nU!\nbU-W0 \"\n#1\nw!\nb-1 \"\n#2\n-!\nbu \"\n#3\n",
+     {"--period", "1ns", "--x", "1"},
+     "KXV 2\nSIGNAL a 0\nSIGNAL q 4-1\nINTERVAL 1ns\n1 1110\n1 1111\n1 1111\n"},
+    {"AnUnsetStdLogicValueTakenByASample",
+     "$timescale 1ns $end\n$var wire 1 ! a $end\n$var wire 4 \" q $end\n$enddefinitions $end\n"
+     "#0\n0!\nb0 \"\n#1\nU!\n#2\n",
+     {"--period", "1ns"},
+     nullptr,
+     9,
+     1,
+     "x"},
+    {"AByteOrderMarkBeforeTheHeader",
+     "\xEF\xBB\xBF$timescale 1ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0\n1!\n#1\n",
+     {"--period", "1ns"},
+     "KXV 2\nSIGNAL a 0\nINTERVAL 1ns\n1\n"},
+    {"AFaultOnTheLineOfAByteOrderMark",
+     "\xEF\xBB\xBF$timescale 1ns $end stray\n$var wire 1 ! a $end\n$enddefinitions $end\n",
+     {"--period", "1ns"},
+     nullptr,
+     1,
+     21,
+     "\"stray\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VcdConvertTest, testing::ValuesIn(kConvertCases), CaseName());
@@ -314,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VcdPlaceTest,
                          testing::Values(PlaceCase{"XAtTheLineStart", "x\"", 1, "x"},
                                          PlaceCase{"XAfterBlanks", "   x\"", 4, "x"},
                                          PlaceCase{"XAfterAnotherChange", "1! x\"", 4, "x"},
-                                         PlaceCase{"UndeclaredCode", "1$", 2, "\"$\""}),
+                                         PlaceCase{"UndeclaredCode", "1$", 2, "\"$\""},
+                                         PlaceCase{"UnsetStdLogicAtTheLineStart", "U\"", 1, "x"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CsvCase {
@@ -376,9 +406,55 @@ const CsvCase kCsvCases[] = {
     {"ABadBus", "A,B[3-0]\n1,0\n", {}, nullptr, 1, 3, "\"B[3-0]\""},
     {"NoRow", "A,B\n", {}, nullptr, 2, 1, "the end of the file"},
     {"TwoColumnsOfOneName", "A,B, A\n0,1,0\n", {}, nullptr, 1, 6, "two named A"},
+    {"QuotedNamesAndValues",
+     "\"CLK\", \"COUNT[3:0]\"\r\n \"1\" ,\"0x3\"\r\n",
+     {},
+     "KXV 2\nSIGNAL CLK 0\nSIGNAL COUNT 4-1\nINTERVAL 40ns\n1 0011\n"},
+    {"QuotesHoldSeparatorsQuotesAndLineBreaks",
+     "\"A,B\";\"C\"\"D\";\"E\nF\"\n1;0;\"1\"\n",
+     {},
+     "KXV 2\nSIGNAL A_B 0\nSIGNAL C_D 1\nSIGNAL E_F 2\nINTERVAL 40ns\n1 0 1\n"},
+    {"ALineBreakInQuotesIsALine", "\"A\nB\",C\n1,2\n", {}, nullptr, 3, 3, "\"2\""},
+    {"AnUnclosedQuote", "A,B\n1,\"0\n", {}, nullptr, 2, 3, "the end of the file"},
+    {"TextAfterAClosingQuote", "A,B\n1,\"0\" x\n", {}, nullptr, 2, 7, "\"x\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvTest, testing::ValuesIn(kCsvCases), CaseName());
+
+// A table longer than the reader's block, a quoted value somewhere across
+// two blocks: its vectors, and a fault far into it at its row and column.
+TEST(CsvReaderTest, ReadsAcrossBlocks)
+{
+    constexpr int kRows = 300'000;
+    constexpr int kFaultRow = 250'000;
+    for (const bool fault : {false, true}) {
+        std::string csv = "N[7:0],B\n";
+        std::string kxv = "KXV 2\nSIGNAL N 7-0\nSIGNAL B 8\nINTERVAL 40ns\n";
+        for (int r = 0; r < kRows; ++r) {
+            std::string bits;
+            for (int k = 7; k >= 0; --k)
+                bits += static_cast<char>('0' + ((r * 37 >> k) & 1));
+            csv += "\"" + std::to_string(r * 37 % 256) + "\"," +
+                   (fault && r == kFaultRow ? "2" : std::to_string(r & 1)) + "\n";
+            kxv += bits + " " + std::to_string(r & 1) + "\n";
+        }
+        ASSERT_GT(csv.size(), std::size_t{2} << 20);
+        MemorySource source(csv);
+        Pattern pattern;
+        const Diagnosis d = ReadCsv(source, {}, pattern);
+        if (fault) {
+            EXPECT_EQ(d.line, std::uint64_t{kFaultRow} + 2);
+            EXPECT_EQ(d.column, std::to_string(kFaultRow * 37 % 256).size() + 4);
+            EXPECT_EQ(d.found, "\"2\"");
+            continue;
+        }
+        ASSERT_TRUE(d.Ok()) << d.expected << " / " << d.found;
+        pattern.timing = {TimingMode::Interval, 40'000'000};
+        std::string got;
+        WriteKxv(pattern, [&got](const char* data, std::size_t size) { got.append(data, size); });
+        EXPECT_EQ(got, kxv);
+    }
+}
 
 }  // namespace
 }  // namespace vpg

@@ -276,6 +276,12 @@ Diagnosis VcdReader::ReadVar(VcdHeader& header, const VcdPlace& from)
 
 Diagnosis VcdReader::ReadHeader(VcdHeader& header)
 {
+    // The byte order mark some editors write before a text: skipped, and
+    // the first line's columns counted after it.
+    if (Refill(p_) && end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) {
+        p_ += 3;
+        lineStart_ = 3;
+    }
     VcdPlace place;
     for (;;) {
         const std::string_view word = Word(place);
@@ -339,11 +345,12 @@ Diagnosis VcdReader::Extend(const char* text, std::size_t size, std::uint32_t co
     for (std::size_t k = 0; k < size; ++k) {
         const char d = kVcdDigit[static_cast<unsigned char>(text[k])];
         if (d == 0)
-            return Fault(place, "a value of the digits 0, 1, x and z",
+            return Fault(place, "a value of the digits 0, 1, x and z (or U, W, L, H and -)",
                          Shown(std::string_view(text, size)));
         out[k] = d;
     }
-    // A short value: x and z extend as themselves, 0 and 1 with 0.
+    // A short value: x and z extend as themselves, 0 and 1 with 0 (so the
+    // levels L and H with 0, the unknowns U, W and - with x).
     const char fill = out[0] == '1' ? '0' : out[0];
     std::fill(digits_.data(), out, fill);
     return {};
@@ -370,13 +377,12 @@ std::uint32_t* PutPlace(std::uint32_t* out, const VcdPlace& place, VcdEvents& ev
     return out + 3;
 }
 
-// A logic digit's value in a one-bit change, without a branch on the
-// digit: the values of a pattern come at random.
+// A character's logic value in a one-bit change (0, 1, x, z as 0 to 3),
+// without a branch on the digit: the values of a pattern come at random.
 constexpr std::array<std::uint8_t, 256> kBitIndex = [] {
     std::array<std::uint8_t, 256> index{};
-    index['1'] = 1;
-    index['x'] = index['X'] = 2;
-    index['z'] = index['Z'] = 3;
+    for (std::size_t c = 0; c < index.size(); ++c)
+        index[c] = kVcdDigit[c] == '1' ? 1 : kVcdDigit[c] == 'x' ? 2 : kVcdDigit[c] == 'z' ? 3 : 0;
     return index;
 }();
 

@@ -1,8 +1,9 @@
-// Reads a Value Change Dump (IEEE 1364, 4-state) as simulators and the
-// device's own dump write it: the header's signals, then the value changes
-// in one pass, handed to a sink whose calls the compiler inlines (no virtual
-// call per change). The file comes in blocks of 1 MiB; identifier codes are
-// looked up in a dense table (one or two characters) or a hash map.
+// Reads a Value Change Dump (IEEE 1364, 4-state; VHDL's nine values read
+// as those four) as simulators and the device's own dump write it: the
+// header's signals, then the value changes in one pass, handed to a sink
+// whose calls the compiler inlines (no virtual call per change). The file
+// comes in blocks of 1 MiB; identifier codes are looked up in a dense table
+// (one or two characters) or a hash map.
 #pragma once
 
 #include <algorithm>
@@ -176,12 +177,16 @@ private:
 };
 
 // The logic value a character of a value stands for ('0', '1', 'x', 'z'), or 0.
+// Beside the four of Verilog, the nine of VHDL's std_logic as its simulators
+// write them: the weak levels L and H are levels, U (never set), W (weak
+// unknown) and - (don't care) are unknown.
 constexpr std::array<char, 256> VcdDigits()
 {
     std::array<char, 256> digits{};
-    digits['0'] = '0';
-    digits['1'] = '1';
+    digits['0'] = digits['l'] = digits['L'] = '0';
+    digits['1'] = digits['h'] = digits['H'] = '1';
     digits['x'] = digits['X'] = 'x';
+    digits['u'] = digits['U'] = digits['w'] = digits['W'] = digits['-'] = 'x';
     digits['z'] = digits['Z'] = 'z';
     return digits;
 }

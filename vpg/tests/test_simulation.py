@@ -235,6 +235,21 @@ class CommandLine(unittest.TestCase):
         converted = run(KXCONVERT, "--period", "10ns", "--x", "0", "--", self.vcd, output)
         self.assertEqual(converted.returncode, 0, converted.stderr)
 
+    def test_a_vhdl_simulations_weak_levels_and_dont_cares(self):
+        header = ("$timescale 1ns $end\n$scope module tb $end\n$var reg 1 ! a $end\n"
+                  "$var reg 2 \" q[1:0] $end\n$upscope $end\n$enddefinitions $end\n")
+        expected = os.path.join(self.dir, "expected.vcd")
+        with open(expected, "w") as f:
+            f.write(header + "#0\nU!\nb-- \"\n#10\nH!\nb1- \"\n#20\nL!\nbLH \"\n#30\n")
+        for a, status, says in (("1", 0, "3 vectors, 2 signals: equal"),
+                                ("0", 1, "vector 1 at 10 ns")):
+            actual = os.path.join(self.dir, "actual.vcd")
+            with open(actual, "w") as f:
+                f.write(header + "#0\n1!\nb11 \"\n#10\n%s!\nb10 \"\n#20\n0!\nb01 \"\n#30\n" % a)
+            compared = run(KXCOMPARE, "--period", "10ns", expected, actual)
+            self.assertEqual(compared.returncode, status, compared.stdout + compared.stderr)
+            self.assertIn(says, compared.stdout)
+
     def test_a_csv_table_by_the_program(self):
         table = os.path.join(self.dir, "t.csv")
         with open(table, "w") as f:

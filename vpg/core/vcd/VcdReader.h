@@ -87,6 +87,11 @@ struct VcdEvents {
 // A sink takes, in the order of the file:
 //   bool Time(std::uint64_t time, const VcdPlace&)   a time, never before the one before;
 //                                                    false stops the reading
+//   const std::uint32_t* Bits(const std::uint32_t* w, const std::uint32_t* end, VcdPlace&)
+//        one-bit changes: the words from w on (at least one) as long as each is
+//        one (VcdEvents), the first at the place given, each after at the first
+//        column of the line after; returns the first word it did not take, the
+//        place left at the last one's
 //   void Change(std::uint32_t code, const char* digits, const VcdPlace&)
 //        a logic variable's new value: exactly its width of '0', '1', 'x', 'z',
 //        most significant first, short vectors already extended
@@ -195,31 +200,18 @@ inline constexpr std::array<char, 256> kVcdDigit = VcdDigits();
 template <class Sink>
 bool VcdReader::Replay(const VcdEvents& events, Sink& sink)
 {
-    static constexpr char kDigits[] = {'0', '1', 'x', 'z'};
     const std::uint32_t* w = events.words.get();
     const std::uint32_t* const end = w + events.size;
-    VcdPlace place{events.firstLine - 1, 1};
+    VcdPlace place{events.firstLine, 1};  // of the next, unless kPlace comes first
     while (w < end) {
-        std::uint32_t head = *w;
-        if (head < VcdEvents::kTime) {
-            // Most of a file: a one-bit change on the line after the last.
-            ++place.line;
-            place.column = 1;
-            sink.Change(head >> 2, &kDigits[head & 3], place);
-            w += 1;
-            continue;
-        }
-        if (head == VcdEvents::kPlace) {
+        if (*w == VcdEvents::kPlace) {
             place = {events.firstLine + w[1], w[2]};
             w += 3;
-            head = *w;
-        } else {
-            ++place.line;
-            place.column = 1;
         }
+        const std::uint32_t head = *w;
         if (head < VcdEvents::kTime) {
-            sink.Change(head >> 2, &kDigits[head & 3], place);
-            w += 1;
+            // Most of a file: a run of one-bit changes, each on the line after the last.
+            w = sink.Bits(w, end, place);
         } else if (head == VcdEvents::kTime) {
             if (!sink.Time(w[1] | std::uint64_t{w[2]} << 32, place))
                 return false;
@@ -228,6 +220,8 @@ bool VcdReader::Replay(const VcdEvents& events, Sink& sink)
             sink.Change(w[1], events.digits.data() + w[2], place);
             w += 3;
         }
+        ++place.line;
+        place.column = 1;
     }
     return true;
 }

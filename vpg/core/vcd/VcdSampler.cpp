@@ -23,11 +23,20 @@ constexpr UnitName kUnits[] = {{1'000'000'000'000'000, "s"},
                                {1'000, "ps"},
                                {1, "fs"}};
 
+// A one-bit value as the reader's words carry it (0, 1, x, z as 0 to 3).
+constexpr std::uint8_t kX = 2;
+constexpr char kBitDigit[] = {'0', '1', 'x', 'z'};
+
+std::uint8_t BitOf(char digit)
+{
+    return digit == '0' ? 0 : digit == '1' ? 1 : digit == 'x' ? kX : 3;
+}
+
 // What the sampler keeps of a code whose changes it follows.
 struct Slot {
     std::uint32_t width = 0;    // 0: a code no picked signal has
     bool watched = false;       // for pulses no sample takes
-    char bit = 'x';             // the value of a one-bit code
+    std::uint8_t bit = kX;      // the value of a one-bit code, as its word has it
     std::size_t value = 0;      // the digits of a wider one in values_
     std::size_t channels = 0;   // its channels in channels_, most significant first
     std::uint32_t channel = 0;  // the first of them
@@ -94,7 +103,7 @@ public:
         }
         if (plan.mode == SamplePlan::Mode::Clock) {
             clockCode_ = signals.All()[plan.clock].codes[0];
-            edge_ = plan.rising ? '1' : '0';
+            edge_ = plan.rising ? 1 : 0;
         }
         // The clock's own phases fall between the samples its edges make.
         for (std::uint32_t code : order_)
@@ -122,27 +131,61 @@ public:
         return true;
     }
 
-    [[gnu::always_inline]] void Change(std::uint32_t code, const char* digits,
-                                       const VcdPlace& place)
+    // Out of line, called once a run: inside the reading loop the compiler
+    // runs out of registers for what each change needs.
+    [[gnu::noinline]] const std::uint32_t* Bits(const std::uint32_t* w, const std::uint32_t* end,
+                                                VcdPlace& place)
     {
-        if (code == clockCode_)
-            clockValue_ = digits[0];
+        // The fields it reads, as locals: a store to a channel's byte may
+        // alias any of them, and they would be loaded again at each change.
+        Slot* const slots = slots_.data();
+        std::uint8_t* const states = states_.data();
+        const std::uint64_t now = nowTime_;
+        const std::uint64_t lastSample = lastSample_;
+        const std::uint32_t clock = clockCode_;
+        VcdPlace at = place;
+        for (;;) {
+            const std::uint32_t code = *w >> 2;
+            const auto bit = static_cast<std::uint8_t>(*w & 3);
+            if (code == clock)
+                clockValue_ = bit;
+            Slot& slot = slots[code];
+            if (slot.width == 1 && slot.bit != bit) {
+                if (slot.changedAt > lastSample && slot.watched)
+                    NoteLost(code, slot);
+                states[slot.channel] = kState[bit];
+                slot.bit = bit;
+                slot.changedAt = now;
+                slot.place = at;
+            }
+            if (++w == end || *w >= VcdEvents::kTime)
+                break;
+            ++at.line;
+            at.column = 1;
+        }
+        place = at;
+        return w;
+    }
+
+    void Change(std::uint32_t code, const char* digits, const VcdPlace& place)
+    {
         Slot& slot = slots_[code];
-        if (slot.width == 1) {
-            if (slot.bit == digits[0])
-                return;
-            if (slot.changedAt > lastSample_ && slot.watched)
-                NoteLost(code, slot, &slot.bit);
-            SetDigit(slot.channel, slot.bit, digits[0]);
-        } else {
-            char* value = values_.data() + slot.value;
-            if (slot.width == 0 || std::memcmp(value, digits, slot.width) == 0)
-                return;
-            if (slot.changedAt > lastSample_ && slot.watched)
-                NoteLost(code, slot, value);
-            const std::uint32_t* channels = channels_.data() + slot.channels;
-            for (std::uint32_t b = 0; b < slot.width; ++b)
-                SetDigit(channels[b], value[b], digits[b]);
+        if (slot.width <= 1) {
+            // A one-bit code written as a vector ("b1 !"), or the clock.
+            const std::uint32_t word = code << 2 | BitOf(digits[0]);
+            VcdPlace at = place;
+            Bits(&word, &word + 1, at);
+            return;
+        }
+        char* value = values_.data() + slot.value;
+        if (std::memcmp(value, digits, slot.width) == 0)
+            return;
+        if (slot.changedAt > lastSample_ && slot.watched)
+            NoteLost(code, slot);
+        const std::uint32_t* channels = channels_.data() + slot.channels;
+        for (std::uint32_t b = 0; b < slot.width; ++b) {
+            states_[channels[b]] = kState[BitOf(digits[b])];
+            value[b] = digits[b];
         }
         slot.changedAt = nowTime_;
         slot.place = place;
@@ -161,31 +204,25 @@ public:
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
     static constexpr std::uint8_t kUnknownState = 2;
-    static constexpr std::array<std::uint8_t, 256> kState = [] {
-        std::array<std::uint8_t, 256> state{};
-        state['1'] = 1;
-        state['x'] = state['z'] = kUnknownState;
-        return state;
-    }();
+    // A byte a channel (its level in bit 0, unknown in bit 1), packed at
+    // each sample: no change waits for the one before to the same byte, and
+    // no branch on the value (the values of a pattern come at random).
+    static constexpr std::uint8_t kState[] = {0, 1, kUnknownState, kUnknownState};
 
     // A value no sample took (not one of the same time step, nor one
     // before the first sample): an error at the next sample, unless the
     // file ends first.
-    [[gnu::noinline]] void NoteLost(std::uint32_t code, const Slot& slot, const char* value)
+    [[gnu::noinline]] void NoteLost(std::uint32_t code, const Slot& slot)
     {
         if (taken_ > 0 && slot.changedAt < nowTime_ && !lost_)
-            lost_ = Lost{code,           std::string(value, slot.width),
-                         slot.changedAt, nowTime_,
-                         lastSample_,    slot.place};
+            lost_ = Lost{code, ValueOf(slot), slot.changedAt, nowTime_, lastSample_, slot.place};
     }
 
-    // A byte a channel (its level in bit 0, unknown in bit 1), packed at
-    // each sample: no change waits for the one before to the same byte, and
-    // no branch on the digit (the values of a pattern come at random).
-    void SetDigit(std::uint32_t channel, char& value, char digit)
+    std::string ValueOf(const Slot& slot) const
     {
-        states_[channel] = kState[static_cast<unsigned char>(digit)];
-        value = digit;
+        if (slot.width == 1)
+            return std::string(1, kBitDigit[slot.bit]);
+        return values_.substr(slot.value, slot.width);
     }
 
     // Bit `bit` of eight channels' states a byte of bits: bit k from byte k.
@@ -305,7 +342,14 @@ private:
     {
         if (left == 0 && !MoreRoom(store, room, left))
             return false;
-        std::copy_n(vector, width_, room);
+        if (left * store.Width() >= 8 * words_) {
+            // Whole words, no call: the bytes past a vector's width are 0 in
+            // what it copies, as in the room after it.
+            for (std::size_t k = 0; k < words_; ++k)
+                std::memcpy(room + 8 * k, vector + 8 * k, 8);
+        } else {
+            std::copy_n(vector, width_, room);
+        }
         room += store.Width();
         --left;
         store.Commit(1);
@@ -327,17 +371,17 @@ private:
     {
         for (std::uint32_t code : order_) {
             const Slot& slot = slots_[code];
-            const char* value = slot.width == 1 ? &slot.bit : values_.data() + slot.value;
-            if (std::none_of(value, value + slot.width,
+            const std::string value = ValueOf(slot);
+            if (std::none_of(value.begin(), value.end(),
                              [](char d) { return d == 'x' || d == 'z'; }))
                 continue;
             const VcdSignal& s = signals_.All()[picked_[slot.signal].signal];
             const bool initial = slot.place.line == 0;
-            stopped_ = AtLine(
-                kFormatError, initial ? s.line : slot.place.line, initial ? 1 : slot.place.column,
-                "0 or 1 for " + s.path + " at the sample at " + TimeText(at) +
-                    " (--x 0, 1 or hold replaces x and z)",
-                std::string(value, slot.width) + (initial ? ", unknown from the start" : ""));
+            stopped_ = AtLine(kFormatError, initial ? s.line : slot.place.line,
+                              initial ? 1 : slot.place.column,
+                              "0 or 1 for " + s.path + " at the sample at " + TimeText(at) +
+                                  " (--x 0, 1 or hold replaces x and z)",
+                              value + (initial ? ", unknown from the start" : ""));
             return false;
         }
         return false;
@@ -372,9 +416,9 @@ private:
     std::uint64_t unknownLeft_ = 0;
 
     std::uint32_t clockCode_ = kNone;
-    char clockValue_ = 'x';
-    char clockBefore_ = 'x';
-    char edge_ = '1';
+    std::uint8_t clockValue_ = kX;
+    std::uint8_t clockBefore_ = kX;
+    std::uint8_t edge_ = 1;
     std::deque<std::uint64_t> pending_;
 
     std::optional<Lost> lost_;  // the first pulse lost, reported at the sample after it

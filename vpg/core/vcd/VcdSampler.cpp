@@ -74,7 +74,13 @@ public:
         words_ = (width_ + 7) / 8;
         now_.assign(words_ * 8, 0);
         unknownNow_.assign(words_ * 8, 0);
-        states_.assign(width_ * 8, 0);
+        // A spare byte after the channels' for the one-bit codes no picked
+        // signal has: their changes are taken as any other's, without a test
+        // a change, and their slots keep their values (the clock's, when it
+        // is not picked).
+        states_.assign(width_ * 8 + 1, 0);
+        for (Slot& slot : slots_)
+            slot.channel = static_cast<std::uint32_t>(width_ * 8);
         held_.assign(words_ * 8, 0);
         out_.assign(words_ * 8, 0);
         samples_.pattern.vectors = VectorStore(std::max<std::size_t>(width_, 1));
@@ -142,43 +148,41 @@ public:
         std::uint8_t* const states = states_.data();
         const std::uint64_t now = nowTime_;
         const std::uint64_t lastSample = lastSample_;
-        const std::uint32_t clock = clockCode_;
-        VcdPlace at = place;
-        for (;;) {
-            const std::uint32_t code = *w >> 2;
-            const auto bit = static_cast<std::uint8_t>(*w & 3);
-            if (code == clock)
-                clockValue_ = bit;
-            Slot& slot = slots[code];
-            if (slot.width == 1 && slot.bit != bit) {
-                if (slot.changedAt > lastSample && slot.watched)
-                    NoteLost(code, slot);
-                states[slot.channel] = kState[bit];
-                slot.bit = bit;
-                slot.changedAt = now;
-                slot.place = at;
-            }
-            if (++w == end || *w >= VcdEvents::kTime)
-                break;
-            ++at.line;
-            at.column = 1;
-        }
-        place = at;
+        const auto take = [&](std::uint32_t word, const VcdPlace& at) {
+            const std::uint32_t bit = word & 3;
+            Slot& slot = slots[word >> 2];
+            if (slot.bit == bit)
+                return;
+            if (slot.changedAt > lastSample && slot.watched)
+                NoteLost(word >> 2, slot);
+            states[slot.channel] = kState[bit];
+            slot.bit = static_cast<std::uint8_t>(bit);
+            slot.changedAt = now;
+            slot.place = at;
+        };
+        // The first at its place, the rest each at the first column of the
+        // line after (a constant column, not one more register).
+        take(*w, place);
+        std::uint64_t line = place.line;
+        while (++w != end && *w < VcdEvents::kTime)
+            take(*w, {++line, 1});
+        if (line != place.line)
+            place = {line, 1};
         return w;
     }
 
     void Change(std::uint32_t code, const char* digits, const VcdPlace& place)
     {
-        Slot& slot = slots_[code];
-        if (slot.width <= 1) {
-            // A one-bit code written as a vector ("b1 !"), or the clock.
+        if (header_.codeWidths[code] == 1) {
+            // A one-bit code written as a vector ("b1 !").
             const std::uint32_t word = code << 2 | BitOf(digits[0]);
             VcdPlace at = place;
             Bits(&word, &word + 1, at);
             return;
         }
+        Slot& slot = slots_[code];
         char* value = values_.data() + slot.value;
-        if (std::memcmp(value, digits, slot.width) == 0)
+        if (slot.width == 0 || std::memcmp(value, digits, slot.width) == 0)
             return;
         if (slot.changedAt > lastSample_ && slot.watched)
             NoteLost(code, slot);
@@ -253,11 +257,14 @@ private:
 
     void CloseStep()
     {
-        if (plan_.mode != SamplePlan::Mode::Clock || clockValue_ == clockBefore_)
+        if (plan_.mode != SamplePlan::Mode::Clock)
             return;
-        if (clockValue_ == edge_)
+        const std::uint8_t clockValue = slots_[clockCode_].bit;
+        if (clockValue == clockBefore_)
+            return;
+        if (clockValue == edge_)
             pending_.push_back(nowTime_ + plan_.strobe);
-        clockBefore_ = clockValue_;
+        clockBefore_ = clockValue;
         if (next_ == kNever && !pending_.empty())
             next_ = pending_.front();
     }
@@ -416,7 +423,6 @@ private:
     std::uint64_t unknownLeft_ = 0;
 
     std::uint32_t clockCode_ = kNone;
-    std::uint8_t clockValue_ = kX;
     std::uint8_t clockBefore_ = kX;
     std::uint8_t edge_ = 1;
     std::deque<std::uint64_t> pending_;

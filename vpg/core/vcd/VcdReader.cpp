@@ -60,7 +60,8 @@ VcdReader::VcdReader(Source& source)
     : source_(source),
       buffer_(kBlockBytes + 2),
       shortCodes_(kCodeChars + kCodeChars * kCodeChars, kNoCode),
-      oneBitCodes_(kCodeChars, kNoCode)
+      oneBitCodes_(kCodeChars, kNoCode),
+      oneBitWords_(std::size_t{1} << 16, kNoCode)
 {
     data_ = buffer_.data();
     p_ = end_ = safe_ = data_;
@@ -321,6 +322,7 @@ Diagnosis VcdReader::ReadHeader(VcdHeader& header)
                     const std::uint32_t code = shortCodes_[c];
                     oneBitCodes_[c] = code != kNoCode && logicWidths_[code] == 1 ? code : kNoCode;
                 }
+                PairOneBitWords();
             }
             return d;
         } else if (command.size() > 1 && command[0] == '$') {
@@ -418,6 +420,22 @@ void PutWide(VcdEvents& events, std::uint32_t code, const char* digits, std::uin
 
 }  // namespace
 
+void VcdReader::PairOneBitWords()
+{
+    for (std::size_t c = 0; c < kCodeChars; ++c) {
+        if (oneBitCodes_[c] == kNoCode)
+            continue;
+        for (unsigned digit = 0; digit < 256; ++digit) {
+            if (kVcdDigit[digit] == 0)
+                continue;
+            const char pair[2] = {static_cast<char>(digit), static_cast<char>('!' + c)};
+            std::uint16_t key;
+            std::memcpy(&key, pair, 2);
+            oneBitWords_[key] = oneBitCodes_[c] << 2 | kBitIndex[digit];
+        }
+    }
+}
+
 void VcdReader::Tokenize(VcdEvents& events)
 {
     events.size = 0;
@@ -449,20 +467,19 @@ const char* VcdReader::NextLines(const char* p, const char* safe, std::uint64_t&
     std::uint32_t* o = out;
     std::uint64_t l = line;
     while (p < safe) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (kVcdDigit[c] != 0) {
-            const unsigned char id = static_cast<unsigned char>(p[1]);
-            if (id < '!' || id > '~' || p[2] != '\n')
+        // The digit and the code in one look-up.
+        std::uint16_t pair;
+        std::memcpy(&pair, p, 2);
+        const std::uint32_t word = oneBitWords_[pair];
+        if (word != kNoCode) {
+            if (p[2] != '\n')
                 break;
-            const std::uint32_t code = oneBitCodes_[id - '!'];
-            if (code == kNoCode)
-                break;
-            *o++ = code << 2 | kBitIndex[c];
+            *o++ = word;
             p += 3;
             ++l;
             continue;
         }
-        if (c != '#')
+        if (*p != '#')
             break;
         const char* q = p + 1;
         std::uint64_t t = 0;

@@ -122,6 +122,8 @@ private:
     // the first other line begins.
     const char* NextLines(const char* p, const char* safe, std::uint64_t& line,
                           std::uint32_t*& out);
+    // oneBitWords_ from oneBitCodes_.
+    void PairOneBitWords();
     template <class Sink>
     static bool Replay(const VcdEvents& events, Sink& sink);
     // Below it, one more digit cannot take a time beyond 2^64.
@@ -173,6 +175,9 @@ private:
 
     std::vector<std::uint32_t> shortCodes_;   // codes of one and two characters
     std::vector<std::uint32_t> oneBitCodes_;  // those of one character and one logic bit
+    // The word of a one-bit change of such a code for each two bytes (a
+    // digit, the code) as they lie in memory; kNoCode for the others.
+    std::vector<std::uint32_t> oneBitWords_;
     std::unordered_map<std::string, std::uint32_t> longCodes_;
     std::vector<std::uint32_t> widths_;  // of each code
     std::vector<VcdKind> kinds_;

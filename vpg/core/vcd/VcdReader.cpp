@@ -455,6 +455,8 @@ void VcdReader::Tokenize(VcdEvents& events)
         events.fault =
             Nowhere(kHostMemory, "memory for the file's changes", "none left on the host");
     }
+    if (events.size > 0)
+        events.words[events.size] = VcdEvents::kTime;
     events.last = !events.fault.Ok();
 }
 

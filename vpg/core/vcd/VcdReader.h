@@ -57,7 +57,9 @@ struct VcdPlace {
 // (code << 2 | 0, 1, x, z); kTime, the time (two words, low first); kWide,
 // the code, its digits' offset. Each is at the first column of the line
 // after the one before (the first: of firstLine), unless kPlace, its line
-// (counted from firstLine) and column come before it.
+// (counted from firstLine) and column come before it. A kTime not counted
+// follows the last, so that a run of one-bit changes ends without a test
+// of the size at each.
 struct VcdEvents {
     static constexpr std::uint32_t kTime = 0xFFFFFFF0;
     static constexpr std::uint32_t kWide = 0xFFFFFFF1;
@@ -70,11 +72,11 @@ struct VcdEvents {
     std::uint64_t lastLine = 0;   // of the last change or time put
     Diagnosis fault;              // what stopped the reading after these
     bool last = false;            // nothing follows
-    // Room for `more` words after the last.
+    // Room for `more` words after the last, and for the one that ends them.
     std::uint32_t* Room(std::size_t more)
     {
-        if (capacity - size < more) {
-            const std::size_t wanted = std::max(capacity * 2, size + more);
+        if (capacity - size < more + 1) {
+            const std::size_t wanted = std::max(capacity * 2, size + more + 1);
             std::unique_ptr<std::uint32_t[]> bigger(new std::uint32_t[wanted]);
             std::copy(words.get(), words.get() + size, bigger.get());
             words = std::move(bigger);
@@ -87,11 +89,11 @@ struct VcdEvents {
 // A sink takes, in the order of the file:
 //   bool Time(std::uint64_t time, const VcdPlace&)   a time, never before the one before;
 //                                                    false stops the reading
-//   const std::uint32_t* Bits(const std::uint32_t* w, const std::uint32_t* end, VcdPlace&)
+//   const std::uint32_t* Bits(const std::uint32_t* w, VcdPlace&)
 //        one-bit changes: the words from w on (at least one) as long as each is
-//        one (VcdEvents), the first at the place given, each after at the first
-//        column of the line after; returns the first word it did not take, the
-//        place left at the last one's
+//        one (VcdEvents: a word that is not ends them), the first at the place
+//        given, each after at the first column of the line after; returns the
+//        first word it did not take, the place left at the last one's
 //   void Change(std::uint32_t code, const char* digits, const VcdPlace&)
 //        a logic variable's new value: exactly its width of '0', '1', 'x', 'z',
 //        most significant first, short vectors already extended
@@ -216,7 +218,7 @@ bool VcdReader::Replay(const VcdEvents& events, Sink& sink)
         const std::uint32_t head = *w;
         if (head < VcdEvents::kTime) {
             // Most of a file: a run of one-bit changes, each on the line after the last.
-            w = sink.Bits(w, end, place);
+            w = sink.Bits(w, place);
         } else if (head == VcdEvents::kTime) {
             if (!sink.Time(w[1] | std::uint64_t{w[2]} << 32, place))
                 return false;

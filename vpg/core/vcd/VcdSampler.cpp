@@ -139,8 +139,7 @@ public:
 
     // Out of line, called once a run: inside the reading loop the compiler
     // runs out of registers for what each change needs.
-    [[gnu::noinline]] const std::uint32_t* Bits(const std::uint32_t* w, const std::uint32_t* end,
-                                                VcdPlace& place)
+    [[gnu::noinline]] const std::uint32_t* Bits(const std::uint32_t* w, VcdPlace& place)
     {
         // The fields it reads, as locals: a store to a channel's byte may
         // alias any of them, and they would be loaded again at each change.
@@ -164,7 +163,7 @@ public:
         // line after (a constant column, not one more register).
         take(*w, place);
         std::uint64_t line = place.line;
-        while (++w != end && *w < VcdEvents::kTime)
+        while (*++w < VcdEvents::kTime)
             take(*w, {++line, 1});
         if (line != place.line)
             place = {line, 1};
@@ -175,9 +174,9 @@ public:
     {
         if (header_.codeWidths[code] == 1) {
             // A one-bit code written as a vector ("b1 !").
-            const std::uint32_t word = code << 2 | BitOf(digits[0]);
+            const std::uint32_t words[] = {code << 2 | BitOf(digits[0]), VcdEvents::kTime};
             VcdPlace at = place;
-            Bits(&word, &word + 1, at);
+            Bits(words, at);
             return;
         }
         Slot& slot = slots_[code];

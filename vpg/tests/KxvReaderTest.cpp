@@ -26,7 +26,10 @@ Diagnosis Read(const std::string& text, Pattern& pattern, DeviceShape shape = {}
 // A source that hands out a few bytes at a time, as a slow file might.
 class TricklingSource final : public Source {
 public:
-    TricklingSource(std::string_view bytes, std::size_t step) : bytes_(bytes), step_(step) {}
+    TricklingSource(std::string_view bytes, std::size_t step)
+        : bytes_(bytes), size_(bytes.size()), step_(step)
+    {
+    }
     std::int64_t Read(std::uint8_t* buffer, std::size_t size) override
     {
         const std::size_t count = std::min({size, step_, bytes_.size()});
@@ -34,10 +37,11 @@ public:
         bytes_.remove_prefix(count);
         return static_cast<std::int64_t>(count);
     }
-    std::uint64_t Size() const override { return bytes_.size(); }
+    std::uint64_t Size() const override { return size_; }
 
 private:
     std::string_view bytes_;
+    std::uint64_t size_;
     std::size_t step_;
 };
 

@@ -59,7 +59,7 @@ private:
                     std::uint64_t keywordColumn);
     bool BeginVectors(const Cursor& c);
     bool ReadVectors();
-    bool FinishBlock(BlockVectors& parts, std::string_view block);
+    bool FinishBlock(const BlockVectors& parts, std::string_view block);
     bool ReadLines(std::string_view block);
     bool StoreParts(const std::vector<PartVectors>& parts);
     bool ReadVectorLine(std::string_view text);
@@ -296,16 +296,20 @@ bool KxvReader::BeginVectors(const Cursor& c)
 }
 
 // The rest of the file, a buffer of lines at a time: a large block is
-// parsed in parallel while the next one is read.
+// read and parsed in parallel while the caller makes room for its vectors.
 bool KxvReader::ReadVectors()
 {
     // More parse threads than this gain little: memory bandwidth binds.
     constexpr unsigned kMostThreads = 8;
-    BlockVectors parts(*grammar_, std::min(os::UsableCores(), kMostThreads));
+    BlockVectors parts(*grammar_, lines_, std::min(os::UsableCores(), kMostThreads));
     std::uint64_t lastBlockVectors = 0;
     for (;;) {
+        parts.Start();
+        // Room for about as many vectors as the block before gave.
+        pattern_.vectors.Prepare(std::min(
+            lastBlockVectors, shape_.depth - std::min(shape_.depth, pattern_.vectors.Size())));
         std::string_view block;
-        switch (const auto status = lines_.NextBlock(block)) {
+        switch (const auto status = parts.Take(block)) {
         case LineReader::Status::End:
             return Finish();
         case LineReader::Status::TooLong:
@@ -316,11 +320,6 @@ bool KxvReader::ReadVectors()
         case LineReader::Status::Line:
             break;
         }
-        parts.Start(block);
-        lines_.Prefetch();
-        // Room for about as many vectors as the block before gave.
-        pattern_.vectors.Prepare(std::min(
-            lastBlockVectors, shape_.depth - std::min(shape_.depth, pattern_.vectors.Size())));
         const std::uint64_t before = pattern_.vectors.Size();
         if (!FinishBlock(parts, block))
             return false;
@@ -328,9 +327,9 @@ bool KxvReader::ReadVectors()
     }
 }
 
-bool KxvReader::FinishBlock(BlockVectors& parts, std::string_view block)
+bool KxvReader::FinishBlock(const BlockVectors& parts, std::string_view block)
 {
-    if (parts.Finish() && StoreParts(parts.Parts()))
+    if (parts.Parsed() && StoreParts(parts.Parts()))
         return error_.Ok();
     return ReadLines(block);
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "formats/KxvCursor.h"
 
@@ -420,51 +421,95 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
 
 }  // namespace
 
-void BlockVectors::Start(std::string_view block)
+void BlockVectors::Start()
 {
-    // Below this a block is parsed faster than its parts are handed out.
-    constexpr std::size_t kParallelBytes = 256 * 1024;
-    const bool parallel = threads_ > 1 && block.size() >= kParallelBytes;
-    // The caller parses too once it has read on (WorkerPool::Wait), so the
-    // pool has a worker less than there are threads: one more would share
-    // a core with the caller, and the block would wait for it.
-    if (parallel && !pool_)
-        pool_.emplace(threads_ - 1);
-    // More parts than threads, each taken by whichever is free: the caller
-    // takes fewer, having read first.
-    constexpr unsigned kPartsPerThread = 4;
-    const std::size_t parts = parallel ? (pool_->Size() + 1) * kPartsPerThread : 1;
-    // Parts end at line breaks, so that each reads whole lines.
-    texts_.clear();
-    const std::size_t size = block.size() / parts + 1;
-    while (!block.empty()) {
-        std::size_t end = block.find('\n', std::min(size, block.size()) - 1);
-        end = end == std::string_view::npos ? block.size() : end + 1;
-        texts_.push_back(block.substr(0, end));
-        block.remove_prefix(end);
+    // Below this a block is parsed faster than its slices are handed out.
+    constexpr std::size_t kSlicedBytes = 256 * 1024;
+    slices_.clear();
+    const std::size_t room = lines_.Room(start_);
+    if (room >= kSlicedBytes) {
+        // The caller parses too once it has done its own work
+        // (WorkerPool::Wait), so the pool has a worker less than there are
+        // threads: one more would share a core with the caller, and the
+        // block would wait for it.
+        if (threads_ > 1 && !pool_)
+            pool_.emplace(threads_ - 1);
+        // More slices than threads, each taken by whichever is free: the
+        // caller takes fewer, having its own work first.
+        constexpr unsigned kSlicesPerThread = 4;
+        const std::size_t count = ((pool_ ? pool_->Size() : 0) + 1) * kSlicesPerThread;
+        // Whole cache lines, so that each read lands as the first did
+        // (LineReader::Place).
+        constexpr std::size_t kCacheLine = 64;
+        const std::size_t size = room / count / kCacheLine * kCacheLine;
+        slices_.assign(count, Slice{size, {}});
+        slices_.back().size = room - size * (count - 1);
     }
-    parts_.resize(texts_.size());
-    ok_.assign(texts_.size(), 0);
-    if (parallel && texts_.size() > 1) {
-        pool_->Start(texts_.size(), task_);
+    parts_.resize(2 * slices_.size() + 1);
+    ok_.assign(parts_.size(), 1);
+    turn_ = 0;
+    if (slices_.empty())
+        return;
+    if (pool_) {
+        pool_->Start(slices_.size(), task_);
         running_ = true;
     } else {
-        for (std::size_t i = 0; i < texts_.size(); ++i)
-            Parse(i);
+        for (std::size_t i = 0; i < slices_.size(); ++i)
+            ReadAndParse(i);
     }
 }
 
-void BlockVectors::Parse(std::size_t part)
+void BlockVectors::ReadAndParse(std::size_t slice)
 {
-    ok_[part] = ParsePart(texts_[part], grammar_, parts_[part]);
+    // The pool hands slices out in order, so the one before is being read
+    // or has been: a short wait.
+    while (turn_.load(std::memory_order_acquire) != slice)
+        std::this_thread::yield();
+    std::size_t count = 0;
+    const char* at = lines_.ReadSlice(slices_[slice].size, count);
+    turn_.store(slice + 1, std::memory_order_release);
+    // Its first line begins after the first line break from the byte
+    // before it on (read before it), unless the block begins with it.
+    const std::string_view read(at, count);
+    std::size_t from = 0;
+    if (at != start_ && count > 0) {
+        const void* newline = std::memchr(at - 1, '\n', count);
+        from = newline == nullptr ? count : static_cast<const char*>(newline) - at + 1;
+    }
+    const std::size_t last = read.rfind('\n');
+    const std::string_view lines = last == std::string_view::npos || last < from
+                                       ? std::string_view{}
+                                       : read.substr(from, last + 1 - from);
+    slices_[slice].lines = lines;
+    ok_[2 * slice + 1] = ParsePart(lines, grammar_, parts_[2 * slice + 1]);
 }
 
-bool BlockVectors::Finish()
+LineReader::Status BlockVectors::Take(std::string_view& block)
 {
     if (running_) {
         running_ = false;
         pool_->Wait();
     }
+    const LineReader::Status status = lines_.NextBlock(block);
+    if (status != LineReader::Status::Line)
+        return status;
+    // The slices' lines lie in the block in order; between them, and
+    // after the last, the lines across two slices.
+    const char* at = block.data();
+    for (std::size_t i = 0; i < slices_.size(); ++i) {
+        const std::string_view lines = slices_[i].lines;
+        const char* until = lines.empty() ? at : lines.data();
+        ok_[2 * i] = ParsePart({at, static_cast<std::size_t>(until - at)}, grammar_, parts_[2 * i]);
+        if (!lines.empty())
+            at = lines.data() + lines.size();
+    }
+    const char* end = block.data() + block.size();
+    ok_.back() = ParsePart({at, static_cast<std::size_t>(end - at)}, grammar_, parts_.back());
+    return status;
+}
+
+bool BlockVectors::Parsed() const
+{
     return std::find(ok_.begin(), ok_.end(), 0) == ok_.end();
 }
 

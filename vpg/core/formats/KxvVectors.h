@@ -3,6 +3,7 @@
 // of a block of lines, in parallel when it is large.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,37 +83,59 @@ struct alignas(64) PartVectors {
     std::uint64_t lineCount = 0;
 };
 
-// Parses blocks of whole lines: a large block in parts on a pool of
-// workers, started with the first such block and kept for the file, while
-// the caller reads on and then takes the parts left; a small one, or any
-// on one core, in one part on the caller's thread, by the same code. The
-// parts keep their memory from block to block.
+// Reads and parses blocks of whole lines. With much of the source left, a
+// block is read in slices, each read and then parsed by the same thread (a
+// pool of workers, started with the first such block and kept for the
+// file, and the caller once it has done its own work meanwhile), so that
+// its bytes are parsed while they are in that core's cache; the lines
+// across two slices are parsed on the caller's thread afterwards. A block
+// with little left to read is read on the caller's thread and parsed there
+// in one part, by the same code. The parts keep their memory from block to
+// block.
 class BlockVectors {
 public:
     // A parse still running when this goes (memory ran out on the caller's
     // side) stops with the pool, whose workers end their parts first.
-    BlockVectors(const VectorGrammar& grammar, unsigned threads)
-        : grammar_(grammar), threads_(threads)
+    BlockVectors(const VectorGrammar& grammar, LineReader& lines, unsigned threads)
+        : grammar_(grammar), lines_(lines), threads_(threads)
     {
     }
-    // Starts parsing `block`, which stays valid until Finish.
-    void Start(std::string_view block);
-    // Waits for the parse; false when some line is not a vector or too long
-    // (the caller then reads the block line by line to say which and why).
-    // Throws std::bad_alloc when a part had no memory for its vectors.
-    bool Finish();
+    // Starts reading and parsing the next block.
+    void Start();
+    // Waits for the slices and takes the block they read (as
+    // LineReader::NextBlock gives it), parsing what they left. Throws
+    // std::bad_alloc when a part had no memory for its vectors.
+    LineReader::Status Take(std::string_view& block);
+    // False when some line of the block is not a vector or too long (the
+    // caller then reads it line by line to say which and why).
+    bool Parsed() const;
+    // The block's vectors, part after part in the order of its lines.
     const std::vector<PartVectors>& Parts() const { return parts_; }
 
 private:
-    void Parse(std::size_t part);
+    // Slice `slice`: read after the one before it, then its whole lines parsed.
+    void ReadAndParse(std::size_t slice);
+
+    struct Slice {
+        std::size_t size = 0;
+        std::string_view lines;  // the whole lines in it, as parsed
+    };
 
     const VectorGrammar& grammar_;
+    LineReader& lines_;
     unsigned threads_;
-    std::vector<std::string_view> texts_;
+    const char* start_ = nullptr;  // of the block
+    std::vector<Slice> slices_;
+    // Part 2k + 1 is slice k's, part 2k the lines before it that no slice
+    // holds whole; the last part the lines after the last slice.
     std::vector<PartVectors> parts_;
     std::vector<char> ok_;
+    // The slice whose turn it is to read: the source gives its bytes in order.
+    std::atomic<std::size_t> turn_ = 0;
     bool running_ = false;
-    const std::function<void(std::size_t)> task_ = [this](std::size_t part) { Parse(part); };
+    const std::function<void(std::size_t)> task_ = [this](std::size_t slice) {
+        ReadAndParse(slice);
+    };
     std::optional<WorkerPool> pool_;  // last, so that its workers stop first
 };
 

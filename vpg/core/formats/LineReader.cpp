@@ -15,6 +15,9 @@ constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
 constexpr std::size_t kFirstBufferBytes = 512 * 1024;
 // The most a line takes before its LF: its bytes and a CR.
 constexpr std::size_t kMaxLineWithBreak = kMaxLineBytes + 1;
+// The first read, for the definitions: what it takes of the vectors after
+// them is parsed on the caller's thread, the rest in slices (Room).
+constexpr std::size_t kFirstReadBytes = 64 * 1024;
 }  // namespace
 
 LineReader::LineReader(Source& source)
@@ -46,8 +49,13 @@ bool LineReader::Read()
         buffers_[current_] = std::move(larger);
         capacity = most_;
     }
-    const std::int64_t count = source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_),
-                                            capacities_[current_] - end_);
+    const std::size_t room = capacities_[current_] - end_;
+    return ReadOnce(read_ == 0 ? std::min(room, kFirstReadBytes) : room) > 0;
+}
+
+std::int64_t LineReader::ReadOnce(std::size_t size)
+{
+    const std::int64_t count = source_.Read(reinterpret_cast<std::uint8_t*>(Buffer() + end_), size);
     if (count < 0)
         failed_ = true;
     else if (count == 0)
@@ -55,7 +63,29 @@ bool LineReader::Read()
     else
         end_ += static_cast<std::size_t>(count);
     read_ += static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0));
-    return count > 0;
+    return count;
+}
+
+std::size_t LineReader::Room(const char*& start)
+{
+    if (atEnd_ || failed_)
+        return 0;
+    Place(Buffer() + begin_, end_ - begin_);
+    start = Buffer() + begin_;
+    const std::uint64_t size = source_.Size();
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(capacities_[current_] - end_, size - std::min(size, read_)));
+}
+
+const char* LineReader::ReadSlice(std::size_t size, std::size_t& count)
+{
+    const char* start = Buffer() + end_;
+    count = 0;
+    while (count < size && !atEnd_ && !failed_) {
+        const std::int64_t got = ReadOnce(size - count);
+        count += static_cast<std::size_t>(std::max<std::int64_t>(got, 0));
+    }
+    return start;
 }
 
 bool LineReader::Refill()
@@ -112,12 +142,6 @@ LineReader::Status LineReader::Next(std::string_view& line)
             return line.size() > kMaxLineBytes ? Status::TooLong : Status::Line;
         }
     }
-}
-
-void LineReader::Prefetch()
-{
-    if (!atEnd_ && !failed_)
-        SwitchAndRefill();
 }
 
 LineReader::Status LineReader::NextBlock(std::string_view& block)

@@ -23,9 +23,18 @@ public:
     // line of the file may lack one); Number does not count them. A block
     // stays valid until the next call.
     Status NextBlock(std::string_view& block);
-    // Reads what follows the last block into the other buffer, while the
-    // block stays where it is for the workers parsing it.
-    void Prefetch();
+    // A block may also be read in slices, each by the thread that parses
+    // it, so that its bytes are parsed while they are in that core's cache:
+    // Room moves what is held after the last block (the start of a line)
+    // to the start of the buffer, where the next block begins (`start`),
+    // and tells how many bytes may be read after it, no more than the
+    // source has left; ReadSlice reads the next of them; NextBlock then
+    // takes the lines read.
+    std::size_t Room(const char*& start);
+    // Reads up to `size` bytes after those held, fewer only where the
+    // source ends or fails: where they begin, and their count in `count`.
+    // One slice after another, each call after the last has returned.
+    const char* ReadSlice(std::size_t size, std::size_t& count);
     // The number of the line Next returned last, from 1.
     std::uint64_t Number() const { return number_; }
 
@@ -35,6 +44,8 @@ private:
     // Moves what is left to the other buffer and reads on there.
     bool SwitchAndRefill();
     bool Read();
+    // One read of the source into the buffer, after what it holds.
+    std::int64_t ReadOnce(std::size_t size);
     // Moves `count` bytes from `from` to the start of the current buffer:
     // where the next read goes into the same place of a cache line as the
     // file's bytes lie in the system's cache. The system copies a read

@@ -59,9 +59,9 @@ private:
                     std::uint64_t keywordColumn);
     bool BeginVectors(const Cursor& c);
     bool ReadVectors();
-    bool FinishBlock(const BlockVectors& parts, std::string_view block);
     bool ReadLines(std::string_view block);
-    bool StoreParts(const std::vector<PartVectors>& parts);
+    bool CheckParts(const std::vector<PartVectors>& parts) const;
+    void StoreParts(const std::vector<PartVectors>& parts);
     bool ReadVectorLine(std::string_view text);
     bool Report(const VectorLine& line, std::string_view text);
     bool CheckStamp(std::uint64_t stamp, std::uint64_t column);
@@ -296,15 +296,25 @@ bool KxvReader::BeginVectors(const Cursor& c)
 }
 
 // The rest of the file, a buffer of lines at a time: a large block is
-// read and parsed in parallel while the caller makes room for its vectors.
+// read and parsed in parallel while the caller stores the vectors of the
+// block before and makes room for this one's.
 bool KxvReader::ReadVectors()
 {
     // More parse threads than this gain little: memory bandwidth binds.
     constexpr unsigned kMostThreads = 8;
     BlockVectors parts(*grammar_, lines_, std::min(os::UsableCores(), kMostThreads));
+    const std::vector<PartVectors>* checked = nullptr;  // the block before, not yet stored
     std::uint64_t lastBlockVectors = 0;
     for (;;) {
         parts.Start();
+        if (checked != nullptr) {
+            const std::uint64_t before = pattern_.vectors.Size();
+            StoreParts(*checked);
+            if (!error_.Ok())
+                return false;
+            lastBlockVectors = pattern_.vectors.Size() - before;
+            checked = nullptr;
+        }
         // Room for about as many vectors as the block before gave.
         pattern_.vectors.Prepare(std::min(
             lastBlockVectors, shape_.depth - std::min(shape_.depth, pattern_.vectors.Size())));
@@ -320,18 +330,10 @@ bool KxvReader::ReadVectors()
         case LineReader::Status::Line:
             break;
         }
-        const std::uint64_t before = pattern_.vectors.Size();
-        if (!FinishBlock(parts, block))
-            return false;
-        lastBlockVectors = pattern_.vectors.Size() - before;
+        if (!parts.Parsed() || !CheckParts(parts.Parts()))
+            return ReadLines(block);
+        checked = &parts.Parts();
     }
-}
-
-bool KxvReader::FinishBlock(const BlockVectors& parts, std::string_view block)
-{
-    if (parts.Parsed() && StoreParts(parts.Parts()))
-        return error_.Ok();
-    return ReadLines(block);
 }
 
 // Line by line, to find the first line at fault and say why.
@@ -343,9 +345,9 @@ bool KxvReader::ReadLines(std::string_view block)
     });
 }
 
-// Stores a parsed block if it passes the checks across lines;
-// false, storing nothing, when it does not.
-bool KxvReader::StoreParts(const std::vector<PartVectors>& parts)
+// Whether a parsed block passes the checks across lines, after the
+// vectors stored so far.
+bool KxvReader::CheckParts(const std::vector<PartVectors>& parts) const
 {
     std::uint64_t have = pattern_.vectors.Size();
     std::uint64_t first = firstStamp_;
@@ -358,28 +360,38 @@ bool KxvReader::StoreParts(const std::vector<PartVectors>& parts)
                 return false;
             continue;
         }
-        for (std::uint64_t stamp : part.stamps) {
-            if (have > 0 && stamp <= last)
-                return false;
-            if (have++ == 0)
-                first = stamp;
-            if (stamp - first >= shape_.depth)
-                return false;
-            last = stamp;
-        }
+        // Each part's stamps rise (ParsePart): the first must be above the
+        // part's before, and the last within the depth.
+        if (part.stamps.empty())
+            continue;
+        if (have > 0 && part.stamps.front() <= last)
+            return false;
+        if (have == 0)
+            first = part.stamps.front();
+        have += part.stamps.size();
+        last = part.stamps.back();
+        if (last - first >= shape_.depth)
+            return false;
     }
+    return true;
+}
+
+void KxvReader::StoreParts(const std::vector<PartVectors>& parts)
+{
     for (const PartVectors& part : parts) {
-        for (std::size_t i = 0; i < part.stamps.size(); ++i) {
+        if (!part.stamps.empty()) {
             if (pattern_.ticks.empty())
-                firstStamp_ = part.stamps[i];
-            pattern_.ticks.push_back(part.stamps[i] - firstStamp_);
-            lastStamp_ = part.stamps[i];
-            lastStampLine_ = line_ + part.lines[i] + 1;
+                firstStamp_ = part.stamps.front();
+            const std::size_t at = pattern_.ticks.size();
+            pattern_.ticks.resize(at + part.stamps.size());
+            std::transform(part.stamps.begin(), part.stamps.end(), pattern_.ticks.begin() + at,
+                           [first = firstStamp_](std::uint64_t stamp) { return stamp - first; });
+            lastStamp_ = part.stamps.back();
+            lastStampLine_ = line_ + part.lastStampLine + 1;
         }
         Store(part.bytes.get(), part.used / grammar_->width);
         line_ += part.lineCount;
     }
-    return true;
 }
 
 void KxvReader::Store(const std::uint8_t* bytes, std::uint64_t count)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -92,8 +93,7 @@ const char* ReadNarrowValue(const char* p, const char* end, const Placement& pla
             static_cast<std::size_t>(end - p) < place.hexDigits ? end : p + place.hexDigits;
         for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
             value = value << 4 | static_cast<std::uint64_t>(d);
-        // Two shifts, since one of 64 bits is undefined.
-        if (p == digits || (value >> (place.width - 1) >> 1) != 0)
+        if (p == digits || value > place.largest)
             return nullptr;
     } else {
         if (end - p < static_cast<std::ptrdiff_t>(place.width))
@@ -185,7 +185,9 @@ VectorGrammar::VectorGrammar(const std::vector<Signal>& signals, bool stamped) :
         bool contiguous = width <= 64;
         for (std::uint32_t k = 0; contiguous && k < width; ++k)
             contiguous = ch[k] == ch[width - 1] + (width - 1 - k);
-        placements.push_back({&signal, width, contiguous, ch[width - 1], (width + 3) / 4});
+        const std::uint64_t largest =
+            width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+        placements.push_back({&signal, width, contiguous, ch[width - 1], (width + 3) / 4, largest});
         highest = std::max(highest, *std::max_element(ch.begin(), ch.end()));
     }
     width = highest / 8 + 1;
@@ -262,8 +264,9 @@ namespace {
 // at one. A narrow vector is put together in `vector`, a wider one in
 // `words`; with stamps, the stamp (at most 19 digits, below 2^64) in `stamp`.
 template <bool kNarrow, bool kStamps>
-std::size_t ReadPlainLine(const char* p, const VectorGrammar& grammar, std::uint64_t& vector,
-                          std::uint64_t* words, std::uint64_t& stamp)
+std::size_t ReadPlainLine(const char* p, const Placement* place, const Placement* last,
+                          std::size_t wordCount, std::uint64_t& vector, std::uint64_t* words,
+                          std::uint64_t& stamp)
 {
     const char* start = p;
     if constexpr (kStamps) {
@@ -281,9 +284,7 @@ std::size_t ReadPlainLine(const char* p, const VectorGrammar& grammar, std::uint
     }
     std::uint64_t bits = 0;
     if constexpr (!kNarrow)
-        std::fill(words, words + grammar.words, 0);
-    const Placement* place = grammar.placements.data();
-    const Placement* last = place + grammar.placements.size() - 1;
+        std::fill(words, words + wordCount, 0);
     for (;; ++place) {
         std::uint64_t value = 0;
         if (place->width == 1) {
@@ -294,10 +295,12 @@ std::size_t ReadPlainLine(const char* p, const VectorGrammar& grammar, std::uint
         } else if (p[0] == '0' && p[1] == 'x') {
             p += 2;
             const char* digits = p;
-            const char* most = p + place->hexDigits;
-            for (int d; p < most && (d = HexValue(*p)) >= 0; ++p)
+            // Unbounded, as the line break ends it; more digits than the
+            // value may have are left to ParseVectorLine.
+            for (int d; (d = HexValue(*p)) >= 0; ++p)
                 value = value << 4 | static_cast<std::uint64_t>(d);
-            if (p == digits || (value >> (place->width - 1) >> 1) != 0)
+            if (static_cast<std::size_t>(p - digits) - 1 >= place->hexDigits ||
+                value > place->largest)
                 return 0;
         } else {
             return 0;
@@ -345,31 +348,39 @@ std::size_t ReadPlainLines(std::string_view part, std::size_t pos, std::size_t f
 {
     constexpr std::size_t kBatch = 4096;  // vectors between checks for room
     const std::size_t width = grammar.width;
+    // Kept here rather than read through `grammar` and `out` each line: the
+    // vectors' bytes written meanwhile might, for all the compiler knows,
+    // be theirs.
+    const Placement* first = grammar.placements.data();
+    const Placement* last = first + grammar.placements.size() - 1;
+    const std::size_t wordCount = grammar.words;
+    std::uint64_t lineCount = out.lineCount;
     std::uint64_t vector = 0;
     std::uint64_t stamp = 0;
     while (pos < fastEnd) {
         if (!MakeRoom(out, width, kBatch))
-            return pos;
+            break;
         std::uint8_t* to = out.bytes.get() + out.used;
         std::size_t taken = 0;
         for (std::size_t n = 0; n < kBatch && pos < fastEnd; ++n) {
-            taken =
-                ReadPlainLine<kNarrow, kStamps>(part.data() + pos, grammar, vector, words, stamp);
+            taken = ReadPlainLine<kNarrow, kStamps>(part.data() + pos, first, last, wordCount,
+                                                    vector, words, stamp);
             if (taken == 0)
                 break;
             std::memcpy(to, kNarrow ? &vector : words, kNarrow ? sizeof vector : width);
             to += width;
             if constexpr (kStamps) {
                 out.stamps.push_back(stamp);
-                out.lines.push_back(out.lineCount);
+                out.lastStampLine = lineCount;
             }
-            ++out.lineCount;
+            ++lineCount;
             pos += taken;
         }
         out.used = static_cast<std::size_t>(to - out.bytes.get());
         if (taken == 0)
             break;
     }
+    out.lineCount = lineCount;
     return pos;
 }
 
@@ -386,7 +397,6 @@ PlainLinesReader PlainLinesReaderFor(const VectorGrammar& grammar)
 bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors& out)
 {
     out.stamps.clear();
-    out.lines.clear();
     out.lineCount = 0;
     out.used = 0;
     std::vector<std::uint64_t> words(grammar.words);
@@ -413,10 +423,13 @@ bool ParsePart(std::string_view part, const VectorGrammar& grammar, PartVectors&
         out.used += grammar.width;
         if (grammar.stamps) {
             out.stamps.push_back(line.stamp);
-            out.lines.push_back(index);
+            out.lastStampLine = index;
         }
     }
-    return true;
+    // Checked here, on the part's own thread, so that storing the block
+    // need only look at where two parts meet.
+    return std::adjacent_find(out.stamps.begin(), out.stamps.end(),
+                              std::greater_equal<std::uint64_t>()) == out.stamps.end();
 }
 
 }  // namespace
@@ -445,8 +458,9 @@ void BlockVectors::Start()
         slices_.assign(count, Slice{size, {}});
         slices_.back().size = room - size * (count - 1);
     }
-    parts_.resize(2 * slices_.size() + 1);
-    ok_.assign(parts_.size(), 1);
+    set_ = 1 - set_;
+    parts_[set_].resize(2 * slices_.size() + 1);
+    ok_.assign(parts_[set_].size(), 1);
     turn_ = 0;
     if (slices_.empty())
         return;
@@ -481,7 +495,7 @@ void BlockVectors::ReadAndParse(std::size_t slice)
                                        ? std::string_view{}
                                        : read.substr(from, last + 1 - from);
     slices_[slice].lines = lines;
-    ok_[2 * slice + 1] = ParsePart(lines, grammar_, parts_[2 * slice + 1]);
+    ok_[2 * slice + 1] = ParsePart(lines, grammar_, parts_[set_][2 * slice + 1]);
 }
 
 LineReader::Status BlockVectors::Take(std::string_view& block)
@@ -499,12 +513,13 @@ LineReader::Status BlockVectors::Take(std::string_view& block)
     for (std::size_t i = 0; i < slices_.size(); ++i) {
         const std::string_view lines = slices_[i].lines;
         const char* until = lines.empty() ? at : lines.data();
-        ok_[2 * i] = ParsePart({at, static_cast<std::size_t>(until - at)}, grammar_, parts_[2 * i]);
+        ok_[2 * i] =
+            ParsePart({at, static_cast<std::size_t>(until - at)}, grammar_, parts_[set_][2 * i]);
         if (!lines.empty())
             at = lines.data() + lines.size();
     }
     const char* end = block.data() + block.size();
-    ok_.back() = ParsePart({at, static_cast<std::size_t>(end - at)}, grammar_, parts_.back());
+    ok_.back() = ParsePart({at, static_cast<std::size_t>(end - at)}, grammar_, parts_[set_].back());
     return status;
 }
 

@@ -25,6 +25,7 @@ struct Placement {
     bool contiguous;
     std::uint32_t lowest;     // the channel of the least significant bit
     std::uint32_t hexDigits;  // the most a hex value may have
+    std::uint64_t largest;    // the largest value it holds
 };
 
 // What a vector line of this file holds.
@@ -78,8 +79,11 @@ struct alignas(64) PartVectors {
     std::unique_ptr<std::uint8_t[]> bytes;
     std::size_t used = 0;
     std::size_t capacity = 0;
-    std::vector<std::uint64_t> stamps;  // with stamps
-    std::vector<std::uint64_t> lines;   // with stamps: the part's line (from 0) of each
+    // With stamps: each vector's, rising (ParsePart leaves a part whose
+    // stamps do not rise to the line by line reading, which says where),
+    // and the part's line (from 0) of the last.
+    std::vector<std::uint64_t> stamps;
+    std::uint64_t lastStampLine = 0;
     std::uint64_t lineCount = 0;
 };
 
@@ -109,8 +113,9 @@ public:
     // False when some line of the block is not a vector or too long (the
     // caller then reads it line by line to say which and why).
     bool Parsed() const;
-    // The block's vectors, part after part in the order of its lines.
-    const std::vector<PartVectors>& Parts() const { return parts_; }
+    // The block's vectors, part after part in the order of its lines; they
+    // stay while the next block is read, until the Start after it.
+    const std::vector<PartVectors>& Parts() const { return parts_[set_]; }
 
 private:
     // Slice `slice`: read after the one before it, then its whole lines parsed.
@@ -127,8 +132,10 @@ private:
     const char* start_ = nullptr;  // of the block
     std::vector<Slice> slices_;
     // Part 2k + 1 is slice k's, part 2k the lines before it that no slice
-    // holds whole; the last part the lines after the last slice.
-    std::vector<PartVectors> parts_;
+    // holds whole; the last part the lines after the last slice. Two sets,
+    // the block's before and this one's, taken in turn.
+    std::vector<PartVectors> parts_[2];
+    int set_ = 0;
     std::vector<char> ok_;
     // The slice whose turn it is to read: the source gives its bytes in order.
     std::atomic<std::size_t> turn_ = 0;

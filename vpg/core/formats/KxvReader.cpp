@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,7 @@ private:
     bool ReadVectors();
     bool ReadLines(std::string_view block);
     bool CheckParts(const std::vector<PartVectors>& parts) const;
+    bool ReserveTicks(const std::vector<PartVectors>& parts, std::uint64_t bytes);
     void StoreParts(const std::vector<PartVectors>& parts);
     bool ReadVectorLine(std::string_view text);
     bool Report(const VectorLine& line, std::string_view text);
@@ -305,6 +307,7 @@ bool KxvReader::ReadVectors()
     BlockVectors parts(*grammar_, lines_, std::min(os::UsableCores(), kMostThreads));
     const std::vector<PartVectors>* checked = nullptr;  // the block before, not yet stored
     std::uint64_t lastBlockVectors = 0;
+    bool ticksReserved = false;
     for (;;) {
         parts.Start();
         if (checked != nullptr) {
@@ -333,6 +336,8 @@ bool KxvReader::ReadVectors()
         if (!parts.Parsed() || !CheckParts(parts.Parts()))
             return ReadLines(block);
         checked = &parts.Parts();
+        if (grammar_->stamps && !ticksReserved)
+            ticksReserved = ReserveTicks(*checked, block.size());
     }
 }
 
@@ -372,6 +377,25 @@ bool KxvReader::CheckParts(const std::vector<PartVectors>& parts) const
         last = part.stamps.back();
         if (last - first >= shape_.depth)
             return false;
+    }
+    return true;
+}
+
+// Room for the ticks of the whole file at the bytes per vector of its
+// first block: grown as they are stored, the ticks would be copied and
+// their memory touched twice over. Only a hint, when memory is short.
+bool KxvReader::ReserveTicks(const std::vector<PartVectors>& parts, std::uint64_t bytes)
+{
+    std::uint64_t vectors = 0;
+    for (const PartVectors& part : parts)
+        vectors += part.stamps.size();
+    if (vectors == 0)
+        return false;
+    const std::uint64_t expected =
+        vectors + lines_.Left() / std::max<std::uint64_t>(1, bytes / vectors);
+    try {
+        pattern_.ticks.reserve(std::min(expected, shape_.depth));
+    } catch (const std::bad_alloc&) {
     }
     return true;
 }

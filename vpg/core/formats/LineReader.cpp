@@ -66,15 +66,19 @@ std::int64_t LineReader::ReadOnce(std::size_t size)
     return count;
 }
 
+std::uint64_t LineReader::Left() const
+{
+    const std::uint64_t size = source_.Size();
+    return size - std::min(size, read_);
+}
+
 std::size_t LineReader::Room(const char*& start)
 {
     if (atEnd_ || failed_)
         return 0;
     Place(Buffer() + begin_, end_ - begin_);
     start = Buffer() + begin_;
-    const std::uint64_t size = source_.Size();
-    return static_cast<std::size_t>(
-        std::min<std::uint64_t>(capacities_[current_] - end_, size - std::min(size, read_)));
+    return static_cast<std::size_t>(std::min<std::uint64_t>(capacities_[current_] - end_, Left()));
 }
 
 const char* LineReader::ReadSlice(std::size_t size, std::size_t& count)

@@ -35,6 +35,8 @@ public:
     // source ends or fails: where they begin, and their count in `count`.
     // One slice after another, each call after the last has returned.
     const char* ReadSlice(std::size_t size, std::size_t& count);
+    // The bytes the source holds after those read, by its size when opened.
+    std::uint64_t Left() const;
     // The number of the line Next returned last, from 1.
     std::uint64_t Number() const { return number_; }
 

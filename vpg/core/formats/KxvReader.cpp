@@ -292,7 +292,8 @@ bool KxvReader::BeginVectors(const Cursor& c)
         return AtCursor(kFormatError, c,
                         "INTERVAL, FREQUENCY or TIMESTAMP before the first vector");
     grammar_.emplace(pattern_.signals, pattern_.timing.mode == TimingMode::TimeStamp);
-    pattern_.vectors = VectorStore(grammar_->width);
+    // As many vectors as lines like the first would fill the rest of the file.
+    pattern_.vectors = VectorStore(grammar_->width, lines_.Left() / (c.text.size() + 1));
     words_.assign(grammar_->words, 0);
     return true;
 }
@@ -396,7 +397,11 @@ bool KxvReader::ReserveTicks(const std::vector<PartVectors>& parts, std::uint64_
     try {
         pattern_.ticks.reserve(std::min(expected, shape_.depth));
     } catch (const std::bad_alloc&) {
+        return true;
     }
+    const std::size_t held = pattern_.ticks.size();
+    os::AdviseLargePages(pattern_.ticks.data() + held,
+                         (pattern_.ticks.capacity() - held) * sizeof(std::uint64_t));
     return true;
 }
 

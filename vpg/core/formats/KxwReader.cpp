@@ -251,7 +251,7 @@ Diagnosis KxwReader::ReadVectors(std::uint16_t channels, std::uint64_t count)
         return AtOffset(kFormatError, start + static_cast<std::uint64_t>(bytes),
                         "end of file after the vectors",
                         Number(available - static_cast<std::uint64_t>(bytes)) + " more bytes");
-    pattern_.vectors = VectorStore(width);
+    pattern_.vectors = VectorStore(width, count);
     for (std::uint64_t left = count; left > 0;) {
         std::uint64_t granted = 0;
         std::uint8_t* room = pattern_.vectors.Room(left, granted);

@@ -16,8 +16,10 @@ void VectorStore::Free::operator()(std::uint8_t* block) const
     os::FreeZeroed(block, kBlockBytes);
 }
 
-VectorStore::VectorStore(std::size_t width)
-    : width_(width), perBlock_(std::max<std::size_t>(1, kBlockBytes / width))
+VectorStore::VectorStore(std::size_t width, std::uint64_t expected)
+    : width_(width),
+      perBlock_(std::max<std::size_t>(1, kBlockBytes / width)),
+      firstLarge_(expected >= perBlock_)
 {
 }
 
@@ -35,8 +37,9 @@ const std::uint8_t* VectorStore::Run(std::uint64_t index, std::uint64_t& count) 
 
 bool VectorStore::AddBlock()
 {
-    // Small pages for the first block, which may be all a small pattern takes.
-    auto* block = os::AllocateZeroed(kBlockBytes, !blocks_.empty());
+    // Small pages for the first block, which may be all a small pattern
+    // takes, unless a larger one is expected.
+    auto* block = os::AllocateZeroed(kBlockBytes, firstLarge_ || !blocks_.empty());
     if (block == nullptr)
         return false;
     blocks_.emplace_back(block);

@@ -13,7 +13,8 @@ namespace vpg {
 class VectorStore {
 public:
     VectorStore() : VectorStore(1) {}
-    explicit VectorStore(std::size_t width);
+    // `expected`: about how many vectors the pattern will hold, when known.
+    explicit VectorStore(std::size_t width, std::uint64_t expected = 0);
 
     std::size_t Width() const { return width_; }
     std::uint64_t Size() const { return size_; }
@@ -40,6 +41,9 @@ private:
     };
     std::size_t width_;
     std::size_t perBlock_;
+    // The first block in large pages too, as the pattern is expected to
+    // fill it: each small page costs a fault of its own.
+    bool firstLarge_;
     std::uint64_t size_ = 0;
     std::uint64_t prepared_ = 0;  // the vectors whose memory Prepare has touched
     std::vector<std::unique_ptr<std::uint8_t[], Free>> blocks_;

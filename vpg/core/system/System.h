@@ -159,6 +159,9 @@ unsigned QuotaCores(const std::string& root = "");
 // system gives, which a large pattern faults in far fewer times.
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages);
 void FreeZeroed(std::uint8_t* memory, std::size_t bytes);
+// Asks for large pages, as AllocateZeroed does, for memory not yet touched
+// that came from elsewhere (a large vector's); only a hint.
+void AdviseLargePages(void* memory, std::size_t bytes);
 
 // The host's physical memory in bytes (for a 32-bit process, no more than
 // its address space); 0 when the system does not say.

@@ -473,6 +473,16 @@ void FreeZeroed(std::uint8_t* memory, std::size_t bytes)
     munmap(memory, bytes);
 }
 
+void AdviseLargePages(void* memory, std::size_t bytes)
+{
+    // The whole pages within the memory.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) / page * page;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 std::uint64_t PhysicalMemoryBytes()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);

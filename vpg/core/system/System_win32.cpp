@@ -537,4 +537,9 @@ void FreeZeroed(std::uint8_t* memory, std::size_t)
     VirtualFree(memory, 0, MEM_RELEASE);
 }
 
+void AdviseLargePages(void*, std::size_t)
+{
+    // As in AllocateZeroed: small pages.
+}
+
 }  // namespace vpg::os

@@ -189,6 +189,17 @@ TEST(KxvReaderTest, TakesCommentsBlankLinesTabsAndCrLf)
     EXPECT_EQ(pattern.timing.value, 12'500'000u);
 }
 
+// A value before CR CR LF ends at the first CR, as the line ends at the
+// second; the lines after it are read on.
+TEST(KxvReaderTest, TakesAValueBeforeTwoCarriageReturns)
+{
+    Pattern pattern;
+    const Diagnosis d = Read(std::string(kHead) + "0 0x00\n1 0x01\r\r\n0 0x02\n", pattern);
+    ASSERT_TRUE(d.Ok()) << d.line << ":" << d.column << " " << d.expected;
+    EXPECT_EQ(pattern.length, 3u);
+    EXPECT_EQ(Vector(pattern, 2), (std::vector<std::uint8_t>{0x20, 0x00}));
+}
+
 // As Notepad saves "UTF-8 with BOM": the mark before the first line.
 TEST(KxvReaderTest, TakesAByteOrderMarkBeforeTheFirstLine)
 {

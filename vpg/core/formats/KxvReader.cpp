@@ -334,11 +334,18 @@ bool KxvReader::ReadVectors()
         case LineReader::Status::Line:
             break;
         }
-        if (!parts.Parsed() || !CheckParts(parts.Parts()))
-            return ReadLines(block);
-        checked = &parts.Parts();
-        if (grammar_->stamps && !ticksReserved)
-            ticksReserved = ReserveTicks(*checked, block.size());
+        if (parts.Parsed() && CheckParts(parts.Parts())) {
+            checked = &parts.Parts();
+            if (grammar_->stamps && !ticksReserved)
+                ticksReserved = ReserveTicks(*checked, block.size());
+            continue;
+        }
+        // Line by line, which also takes what the parts leave to it (a
+        // value before CR CR LF), and reads on when no line is at fault.
+        const std::uint64_t before = pattern_.vectors.Size();
+        if (!ReadLines(block))
+            return false;
+        lastBlockVectors = pattern_.vectors.Size() - before;
     }
 }
 

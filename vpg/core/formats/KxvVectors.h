@@ -91,8 +91,8 @@ struct alignas(64) PartVectors {
 // block is read in slices, each read and then parsed by the same thread (a
 // pool of workers, started with the first such block and kept for the
 // file, and the caller once it has done its own work meanwhile), so that
-// its bytes are parsed while they are in that core's cache; the lines
-// across two slices are parsed on the caller's thread afterwards. A block
+// the reads run in parallel and a block needs one buffer; the lines across
+// two slices are parsed on the caller's thread afterwards. A block
 // with little left to read is read on the caller's thread and parsed there
 // in one part, by the same code. The parts keep their memory from block to
 // block.

@@ -24,12 +24,10 @@ public:
     // stays valid until the next call.
     Status NextBlock(std::string_view& block);
     // A block may also be read in slices, each by the thread that parses
-    // it, so that its bytes are parsed while they are in that core's cache:
-    // Room moves what is held after the last block (the start of a line)
-    // to the start of the buffer, where the next block begins (`start`),
-    // and tells how many bytes may be read after it, no more than the
-    // source has left; ReadSlice reads the next of them; NextBlock then
-    // takes the lines read.
+    // it, so that the reads run in parallel in one buffer: Room moves what is held after the last
+    // block (the start of a line) to the start of the buffer, where the next block begins
+    // (`start`), and tells how many bytes may be read after it, no more than the source has left;
+    // ReadSlice reads the next of them; NextBlock then takes the lines read.
     std::size_t Room(const char*& start);
     // Reads up to `size` bytes after those held, fewer only where the
     // source ends or fails: where they begin, and their count in `count`.

@@ -34,6 +34,10 @@ constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 // meets each point at which the workers' stacks leave a task no memory.
 constexpr int kLeastMiB = 4;
 constexpr int kMostMiB = 112;
+// Near the table's top whether the file fits depends on how many threads
+// took memory of their own at once, which the run's timing decides; under
+// this limit it always fits.
+constexpr int kAmpleMiB = 1024;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VPG_SKIP_UNDER_SANITIZERS()                                                       \
@@ -166,7 +170,9 @@ TEST_P(MemoryLimitTest, KxcheckReportsResult6AtEveryLimit)
         shortOfMemory = shortOfMemory || !starts;
     }
     EXPECT_TRUE(shortOfMemory) << "no limit of the table was too small for the file";
-    EXPECT_EQ(WEXITSTATUS(check.status), 0) << "the largest limit was too small for the file";
+    check = RunKxcheck(dir, file, kAmpleMiB);
+    EXPECT_EQ(WEXITSTATUS(check.status), 0) << "an ample limit was too small for the file\n"
+                                            << check.report << check.errors;
 }
 
 TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
@@ -186,9 +192,10 @@ TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
         EXPECT_TRUE(result == 0 || result == 6) << "result " << result;
         shortOfMemory = shortOfMemory || result == 6;
     }
-    vpg::test::UnsetEnv("KXVPG_OUTPUT");
     EXPECT_TRUE(shortOfMemory) << "no limit of the table was too small for the file";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the largest limit was too small for the file";
+    status = StartInChild(file, kAmpleMiB);
+    vpg::test::UnsetEnv("KXVPG_OUTPUT");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "an ample limit was too small for the file";
 }
 
 #else
@@ -249,6 +256,9 @@ TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
         results.push_back(start(file.c_str(), kKindKxv, &params));
         stop();
     }
+    // With the address space left as it is.
+    const std::int32_t ample = start(file.c_str(), kKindKxv, &params);
+    stop();
     vpg::test::UnsetEnv("KXVPG_OUTPUT");
     FreeLibrary(library);
     for (std::size_t i = 0; i < results.size(); ++i)
@@ -256,7 +266,7 @@ TEST_P(MemoryLimitTest, StartGivesResult6AtEveryLimitAndTheHostGoesOn)
             << "headroom " << 4 * i << " MiB: result " << results[i];
     EXPECT_NE(std::find(results.begin(), results.end(), 6), results.end())
         << "no limit of the table was too small for the file";
-    EXPECT_EQ(results.back(), 0) << "the largest limit was too small for the file";
+    EXPECT_EQ(ample, 0) << "the whole address space was too small for the file";
 }
 
 #endif

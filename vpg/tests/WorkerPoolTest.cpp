@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <thread>
 
@@ -20,7 +21,10 @@ TEST_P(WorkerPoolTest, AFailedTaskStopsTheBatchAndWaitThrowsIt)
     std::atomic<std::size_t> begun{0};
     std::atomic<bool> failed{false};
     // The other tasks end only once the first has failed, so that none
-    // could have run the whole batch before it.
+    // could have run the whole batch before it; and then each takes 100 us,
+    // so that the rest of the batch would take the others a third of a
+    // second: far longer than the failed task's thread, set aside by a busy
+    // machine, may take to hand its failure to the pool.
     const std::function<void(std::size_t)> task = [&](std::size_t index) {
         ++begun;
         if (index == 0) {
@@ -29,6 +33,9 @@ TEST_P(WorkerPoolTest, AFailedTaskStopsTheBatchAndWaitThrowsIt)
         }
         while (!failed)
             std::this_thread::yield();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < end) {
+        }
     };
     pool.Start(kTasks, task);
     EXPECT_THROW(pool.Wait(), std::bad_alloc);

@@ -4,8 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "system/WorkerPool.h"
 
@@ -53,5 +59,39 @@ TEST_P(WorkerPoolTest, AFailedTaskStopsTheBatchAndWaitThrowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, WorkerPoolTest, testing::Values(0u, 3u));
+
+#if defined(__linux__)
+// A worker begins away from the caller's core but is not kept anywhere:
+// each runs with the caller's whole affinity.
+TEST(WorkerPoolCoresTest, EachWorkerMayRunWhereverTheCallerMay)
+{
+    cpu_set_t caller;
+    CPU_ZERO(&caller);
+    ASSERT_EQ(sched_getaffinity(0, sizeof caller, &caller), 0);
+    vpg::WorkerPool pool(3);
+    std::mutex mutex;
+    std::vector<cpu_set_t> seen;
+    // Each task waits for the others, and the caller for all of them
+    // before it would run one itself: every worker takes one.
+    std::atomic<std::size_t> begun{0};
+    const std::function<void(std::size_t)> task = [&](std::size_t) {
+        ++begun;
+        while (begun < pool.Size())
+            std::this_thread::yield();
+        cpu_set_t own;
+        CPU_ZERO(&own);
+        sched_getaffinity(0, sizeof own, &own);
+        const std::lock_guard lock(mutex);
+        seen.push_back(own);
+    };
+    pool.Start(pool.Size(), task);
+    while (begun < pool.Size())
+        std::this_thread::yield();
+    pool.Wait();
+    ASSERT_EQ(seen.size(), pool.Size());
+    for (const cpu_set_t& own : seen)
+        EXPECT_TRUE(CPU_EQUAL(&own, &caller));
+}
+#endif
 
 }  // namespace

@@ -148,6 +148,13 @@ void Remove(const std::string& path);
 // quota of its control group (QuotaCores), as the Go and Java runtimes
 // size their threads.
 unsigned UsableCores();
+// The core the calling thread runs on now, or -1 when the system does not
+// say.
+int CurrentCore();
+// Moves the calling thread to a core other than `core` when its affinity
+// allows one; it is not kept there, and goes wherever the system sends it
+// later.
+void LeaveCore(int core);
 // The cores a CPU quota on this process gives, rounded up: cgroup v2
 // cpu.max, or v1 cpu.cfs_quota_us over cpu.cfs_period_us, the least of
 // the process's group and those above it; 0 when there is none (always on

@@ -458,6 +458,26 @@ unsigned UsableCores()
     return quota > 0 && quota < cores ? quota : cores;
 }
 
+int CurrentCore()
+{
+    return sched_getcpu();
+}
+
+void LeaveCore(int core)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (core < 0 || core >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(core, &allowed) || CPU_COUNT(&allowed) < 2)
+        return;
+    cpu_set_t others = allowed;
+    CPU_CLR(core, &others);
+    // Setting the narrower mask moves the thread at once; the whole mask
+    // given back leaves it where it now is.
+    if (sched_setaffinity(0, sizeof others, &others) == 0)
+        sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool largePages)
 {
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -525,6 +525,17 @@ unsigned UsableCores()
     return 1;
 }
 
+int CurrentCore()
+{
+    return -1;
+}
+
+void LeaveCore(int)
+{
+    // The system gives each new thread of a process its own ideal
+    // processor, in turn, which spreads them already.
+}
+
 std::uint8_t* AllocateZeroed(std::size_t bytes, bool)
 {
     // Large pages need a privilege an operator's account lacks: small ones.

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "system/System.h"
+
 namespace vpg {
 
 namespace {
@@ -29,9 +31,17 @@ void SpinUntil(Ready ready)
 WorkerPool::WorkerPool(unsigned threads)
 {
     workers_.reserve(threads);
+    // Each worker begins on a core other than the caller's. A system that
+    // packs new threads onto the core of the thread that made them (as
+    // some virtual machines' do) would otherwise have the two take turns
+    // on one core while another stays idle, for as long as neither sleeps.
+    const int callerCore = os::CurrentCore();
     try {
         for (unsigned i = 0; i < threads; ++i)
-            workers_.emplace_back([this] { Work(); });
+            workers_.emplace_back([this, callerCore] {
+                os::LeaveCore(callerCore);
+                Work();
+            });
     } catch (const std::system_error&) {
         // No more threads to be had: the pool works with those it has.
     } catch (const std::bad_alloc&) {

@@ -3,7 +3,8 @@
 // or writes on. A thread that waits spins a little before it sleeps: the
 // gaps between batches are short. The workers are not kept to cores: the
 // system moves them off a core that other work has taken, which on a
-// shared machine gains more than keeping them apart does.
+// shared machine gains more than keeping them apart does. Each only begins
+// on a core other than the caller's.
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,5 @@
 #include "Compare.h"
 
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "FileKind.h"
 #include "formats/Loader.h"
+#include "system/System.h"
 #include "pattern/Units.h"
 #include "vcd/VcdCommandLine.h"
 #include "vcd/VcdPattern.h"
@@ -282,17 +282,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 int RunKxcompare(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     const int status = Run(argc, argv, out, err);
-    // A report that did not reach its reader is no report: say so, and fail.
-    // A write that fails here leaves its reason in errno; one that failed
-    // earlier left the stream failed, and its reason is gone.
-    errno = 0;
-    if (!out.flush()) {
-        err << "kxcompare: cannot write the report to standard output";
-        if (errno != 0)
-            err << ": " << std::strerror(errno);
-        err << "\n";
+    // A report that did not reach its reader is no report: fail.
+    if (!os::FlushOrSay(out, err, "kxcompare: cannot write the report to standard output"))
         return kCompareError;
-    }
     return status;
 }
 

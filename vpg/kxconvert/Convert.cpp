@@ -1,7 +1,6 @@
 #include "Convert.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,6 +13,7 @@
 #include "OutputFile.h"
 #include "PatternWriter.h"
 #include "formats/Source.h"
+#include "system/System.h"
 #include "vcd/VcdCommandLine.h"
 #include "vcd/VcdPattern.h"
 
@@ -167,15 +167,8 @@ int RunKxconvert(int argc, const char* const* argv, std::ostream& out, std::ostr
     const int status = Run(argc, argv, out, err, converting);
     // A line that did not reach its reader is said on standard error. A
     // conversion's file is written all the same, so that is a warning; the
-    // help or the version lost is the whole work failed. A write that fails
-    // here leaves its reason in errno; one that failed earlier left the
-    // stream failed, and its reason is gone.
-    errno = 0;
-    if (!out.flush()) {
-        err << "kxconvert: cannot write to standard output";
-        if (errno != 0)
-            err << ": " << std::strerror(errno);
-        err << "\n";
+    // help or the version lost is the whole work failed.
+    if (!os::FlushOrSay(out, err, "kxconvert: cannot write to standard output")) {
         if (!converting)
             return kNotConverted;
         return status == kConverted ? kConvertedWithWarnings : status;

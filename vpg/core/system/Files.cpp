@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "system/System.h"
@@ -42,6 +44,18 @@ WriteFile& WriteFile::operator=(WriteFile&& other) noexcept
 WriteFile::~WriteFile()
 {
     CloseIfOpen(handle_);
+}
+
+bool FlushOrSay(std::ostream& out, std::ostream& err, const char* failure)
+{
+    errno = 0;
+    if (out.flush())
+        return true;
+    err << failure;
+    if (errno != 0)
+        err << ": " << std::strerror(errno);
+    err << "\n";
+    return false;
 }
 
 }  // namespace vpg::os

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -173,5 +174,10 @@ void AdviseLargePages(void* memory, std::size_t bytes);
 // The host's physical memory in bytes (for a 32-bit process, no more than
 // its address space); 0 when the system does not say.
 std::uint64_t PhysicalMemoryBytes();
+
+// Flushes a tool's standard output. When that fails, writes `failure` on
+// `err`, with the reason when the flush left one, and gives false. A write
+// that failed earlier left the stream failed, and its reason is gone.
+bool FlushOrSay(std::ostream& out, std::ostream& err, const char* failure);
 
 }  // namespace vpg::os
